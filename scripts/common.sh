@@ -1,0 +1,31 @@
+# Shared by the scripts: package installation and the builds.
+# shellcheck shell=bash
+
+NORVALDI_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+NORVALDI_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-qpa-plugins
+  fonts-ipafont-gothic libgtest-dev libgmock-dev)
+NORVALDI_TEST_PACKAGES=(libpng-dev pngcheck clang libclang-rt-14-dev e2fsprogs util-linux)
+
+# Installs the Debian packages that are missing: one apt-get update, then one apt-get install.
+install_packages() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}" >&2
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# configure_and_build BUILD_DIR [CMAKE OPTION...]
+configure_and_build() {
+  local dir=$1
+  shift
+  cmake -S "$NORVALDI_ROOT" -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" --parallel "$(nproc)"
+}

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for a while (seconds, default 30) on its
+# seed corpus.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+install_packages "${NORVALDI_PACKAGES[@]}" "${NORVALDI_TEST_PACKAGES[@]}"
+seconds=${1:-30}
+build="$NORVALDI_ROOT/build/fuzz"
+CXX=clang++ configure_and_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVALDI_GUI=OFF \
+  -DNORVALDI_TESTS=OFF -DNORVALDI_BENCH=OFF -DNORVALDI_FUZZ=ON
+for target in "$build"/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  cp -n "$NORVALDI_ROOT"/fuzz/seeds/"${name#fuzz_}"/* "$corpus"/ 2>/dev/null || true
+  echo "== $name for ${seconds}s"
+  "$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 "$corpus"
+done

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds a Release build of norvaldi and starts it with the given files.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+install_packages "${NORVALDI_PACKAGES[@]}"
+configure_and_build "$NORVALDI_ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DNORVALDI_TESTS=OFF >&2
+exec "$NORVALDI_ROOT/build/release/src/app/norvaldi" "$@"

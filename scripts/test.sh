@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds and runs every test: all of them (windows under Qt's offscreen platform), then the
+# tests without windows again under AddressSanitizer and UndefinedBehaviorSanitizer, then a
+# short run of each fuzz target.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+install_packages "${NORVALDI_PACKAGES[@]}" "${NORVALDI_TEST_PACKAGES[@]}"
+jobs=$(nproc)
+
+configure_and_build "$NORVALDI_ROOT/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$NORVALDI_ROOT/build/test" --output-on-failure -j "$jobs"
+
+configure_and_build "$NORVALDI_ROOT/build/asan" -DCMAKE_BUILD_TYPE=Debug -DNORVALDI_GUI=OFF \
+  -DNORVALDI_SANITIZE=ON -DNORVALDI_BENCH=OFF
+ctest --test-dir "$NORVALDI_ROOT/build/asan" --output-on-failure -j "$jobs"
+
+"$NORVALDI_ROOT/scripts/fuzz.sh" "${NORVALDI_FUZZ_SECONDS:-30}"

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/stream.h"
+
+namespace norvaldi {
+
+// Kind codes: the index of the main window's kind list.
+enum : std::uint8_t {
+    kKindAuto = 0,
+    kKindA3012CA = 1,
+    kKindA5302CA = 2,
+    kKindA5401CA = 3,
+    kKindW21H = 4,
+    kKindA5403CA = 5,
+    kKindA5406CA = 6,
+    kKindA5407CA = 7,
+    kKindW22H = 8,
+    kKindW31H = 9,
+    kKindFrame = 10,
+    kKindStamp = 11,
+    kKindPlainPng = 12,
+    kKindCount = 13,
+};
+
+// Result codes besides the kinds 0 to 12 that a conversion returns.
+enum : std::uint8_t {
+    kResultCannotOpen = 13,
+    kResultNotPng = 14,
+    kResultBadHeader = 15,
+    kResultChunkTooLong = 16,
+    kResultStopped = 17,  // a stop request came before the end: the file is untouched
+};
+
+// The log label of a kind code 1 to 12 ("[ICN3012]" ...); "" for others.
+std::string_view KindLogLabel(std::uint8_t kind);
+
+// What the caller supplies to a conversion: asked before every chunk and at every IHDR.
+struct ConvertHooks {
+    std::function<bool()> copyright;        // insert the Copyright chunk (read at every IHDR)
+    std::function<bool()> stopped;          // a stop was requested (read before every chunk)
+    std::function<void()> processMessages;  // called after every chunk
+};
+
+// Rewrites the PNG chunk stream of input into output for the kind; returns the result code.
+// Output is meaningful only for results 0 to 12.
+std::uint8_t RewriteTags(TStream& input, TMemoryStream& output, std::uint8_t kind, const ConvertHooks& hooks);
+
+// Rewrites the file in place. Raises EFCreateError / EWriteError when the file cannot be
+// written back; the file is then untouched.
+std::uint8_t ConvertFile(const std::string& fileName, std::uint8_t kind, const ConvertHooks& hooks);
+
+// PNG CRC-32 with the program's own table.
+std::uint32_t UpdateCrc32(std::uint32_t crc, const std::uint8_t* bytes, std::int32_t length);
+std::uint32_t Crc32(const std::uint8_t* bytes, std::int32_t length);
+void MakeCrc32Table();
+
+// Appends one chunk: length, type and data (typeAndData holds length + 4 bytes), CRC.
+void AppendChunk(TMemoryStream& output, const std::uint8_t* typeAndData, std::int32_t length);
+
+}  // namespace norvaldi

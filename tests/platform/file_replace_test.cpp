@@ -1,0 +1,94 @@
+#include "platform/file_replace.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/exceptions.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace norvaldi {
+namespace {
+
+using testing::Bytes;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+std::size_t EntriesIn(const std::filesystem::path& folder) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
+
+void Replace(const std::string& fileName, const Bytes& bytes) {
+    ReplaceFileAtomically(fileName, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+TEST(ReplaceFileAtomically, ReplacesTheContentAndKeepsThePermissionBits) {
+    TempDir dir;
+    std::string file = dir.File("a.png");
+    WriteBytes(file, Bytes(100, 7));
+    ::chmod(file.c_str(), 0640);
+    Replace(file, {1, 2, 3});
+    EXPECT_EQ(ReadBytes(file), (Bytes{1, 2, 3}));
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+TEST(ReplaceFileAtomically, ALinkStaysALinkAndItsTargetIsReplaced) {
+    TempDir dir;
+    WriteBytes(dir.File("target.png"), {9});
+    std::filesystem::create_symlink("target.png", dir.path() / "link.png");
+    Replace(dir.File("link.png"), {4, 5});
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "link.png"));
+    EXPECT_EQ(ReadBytes(dir.File("target.png")), (Bytes{4, 5}));
+}
+
+TEST(ReplaceFileAtomically, AFileTheUserMayNotWriteIsRefusedAndUntouched) {
+    TempDir dir;
+    std::string file = dir.File("locked.png");
+    WriteBytes(file, {1, 2, 3});
+    ::chmod(dir.path().c_str(), 0777);
+    ::chmod(file.c_str(), 0444);
+    int status = testing::RunInChild([&] {
+        if (!testing::BecomeUnprivileged()) return 2;
+        try {
+            Replace(file, {7, 7});
+        } catch (const EFCreateError& e) {
+            return std::string(e.what()) == "ファイル " + file + " を作成できません" ? 0 : 3;
+        }
+        return 1;
+    });
+    ASSERT_NE(status, 2) << "cannot drop root's privileges here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(file), (Bytes{1, 2, 3}));
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+TEST(ReplaceFileAtomically, AWriteFailingPartWayLeavesTheOriginalAndNoTemporaryFile) {
+    TempDir dir;
+    std::string file = dir.File("big.png");
+    Bytes original(3000, 0xAB);
+    WriteBytes(file, original);
+    int status = testing::RunInChild([&] {
+        testing::LimitFileSize(1024);
+        try {
+            Replace(file, Bytes(5000, 0xCD));
+        } catch (const EWriteError& e) {
+            return std::string(e.what()) == "ストリームへの書き込みエラー" ? 0 : 3;
+        }
+        return 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(file), original);
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+}  // namespace
+}  // namespace norvaldi
