@@ -43,6 +43,7 @@ public:
     std::uint8_t* Memory() { return bytes_.data(); }
     const std::uint8_t* Memory() const { return bytes_.data(); }
     void Clear();
+    void Reserve(std::int64_t capacity) { bytes_.reserve(static_cast<std::size_t>(capacity)); }
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName) const;
 
