@@ -5,7 +5,7 @@ NORVALDI_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 NORVALDI_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-qpa-plugins
   fonts-ipafont-gothic libgtest-dev libgmock-dev)
-NORVALDI_TEST_PACKAGES=(libpng-dev pngcheck clang libclang-rt-14-dev e2fsprogs util-linux)
+NORVALDI_TEST_PACKAGES=(libpng-dev pngcheck clang libclang-rt-14-dev)
 
 # Installs the Debian packages that are missing: one apt-get update, then one apt-get install.
 install_packages() {
