@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,21 @@ enum : std::uint8_t {
 
 // The log label of a kind code 1 to 12 ("[ICN3012]" ...); "" for others.
 std::string_view KindLogLabel(std::uint8_t kind);
+
+// The name of a kind code on the command line ("auto", "a3012ca" ... "png"); "" for others.
+std::string_view KindName(std::uint8_t kind);
+
+// The kind code that text names: a code 0 to 12 in decimal or a kind name in any letter
+// case; nothing when it names no kind.
+std::optional<std::uint8_t> KindFromName(std::string_view text);
+
+// Whether a conversion's result says the file now carries a kind's chunks (results 1 to 12);
+// result 0, automatic detection without an IHDR chunk, does not.
+bool ConvertSucceeded(std::uint8_t result);
+
+// The log line of one file: the kind's log label followed by the path when the conversion
+// succeeded, "[ERROR](" result ")" followed by the path for any other result.
+std::string ConvertLogLine(std::uint8_t result, const std::string& path);
 
 // What the caller supplies to a conversion: asked before every chunk and at every IHDR.
 struct ConvertHooks {

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "cli/usage.h"
+
+namespace norvaldi::cli {
+
+// "tag [--kind K] [--copyright] FILE...": converts each file in place and prints its log line.
+int RunTagCommand(Arguments arguments);
+
+}  // namespace norvaldi::cli

@@ -1,0 +1,80 @@
+#include "cli/usage.h"
+
+#include <iostream>
+
+#include "tagger/tag_rewriter.h"
+
+namespace norvaldi::cli {
+
+namespace {
+
+constexpr std::string_view kProgram = "norvaldi-cli";
+constexpr std::string_view kKindIndent = "                ";
+constexpr std::size_t kLineWidth = 80;
+
+void PrintSynopsis(std::ostream& out) {
+    out << "Usage: " << kProgram << " tag [--kind K] [--copyright] FILE...\n"
+        << "       " << kProgram << " --help\n";
+}
+
+// The kind names, filled into indented lines.
+void PrintKindNames(std::ostream& out) {
+    out << kKindIndent;
+    std::size_t column = kKindIndent.size();
+    for (std::uint8_t kind = 0; kind < kKindCount; ++kind) {
+        std::string_view name = KindName(kind);
+        if (kind > 0 && column + 1 + name.size() <= kLineWidth) {
+            out << ' ';
+            ++column;
+        } else if (kind > 0) {
+            out << '\n' << kKindIndent;
+            column = kKindIndent.size();
+        }
+        out << name;
+        column += name.size();
+    }
+    out << '\n';
+}
+
+}  // namespace
+
+void PrintUsage(std::ostream& out) {
+    PrintSynopsis(out);
+    out << "\n"
+        << "tag    Rewrites the text chunks of each PNG file in place for a target kind, in\n"
+        << "       argument order, and prints one log line per file: the kind's label and the\n"
+        << "       path, or [ERROR](code) and the path.\n"
+        << "  --kind K      the target kind: a code 0 to 12 or one of\n";
+    PrintKindNames(out);
+    out << kKindIndent << "(default auto: decided by the image size)\n"
+        << "  --copyright   also insert the Copyright chunk\n"
+        << "  --            the arguments that follow are files\n"
+        << "\n"
+        << "Exit status: 0 when every file was converted, 1 when any was not, 2 when the\n"
+        << "command line was wrong.\n";
+}
+
+int UsageError(const std::string& message) {
+    std::cerr << kProgram << ": " << message << '\n';
+    PrintSynopsis(std::cerr);
+    std::cerr << "Run \"" << kProgram << " --help\" for the options.\n";
+    return kExitUsage;
+}
+
+bool IsHelpOption(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+
+bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+Option SplitOption(std::string_view argument) {
+    std::size_t equals = argument.find('=');
+    if (equals == std::string_view::npos) return {argument, std::nullopt};
+    return {argument.substr(0, equals), argument.substr(equals + 1)};
+}
+
+std::optional<std::string_view> OptionValue(const Option& option, Arguments arguments, std::size_t& at) {
+    if (option.value) return option.value;
+    if (at + 1 >= arguments.size()) return std::nullopt;
+    return arguments[++at];
+}
+
+}  // namespace norvaldi::cli

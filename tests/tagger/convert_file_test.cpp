@@ -1,0 +1,121 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/exceptions.h"
+#include "platform/stream.h"
+#include "support/child_process.h"
+#include "tagger/conversion.h"
+#include "tagger/tag_rewriter.h"
+
+namespace norvaldi {
+namespace {
+
+using namespace testing;
+
+std::size_t EntriesIn(const std::filesystem::path& folder) {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
+
+Bytes SmallPng() { return Png({Ihdr(10, 10), TextChunk("Title", "a"), Idat(40), Iend()}); }
+
+TEST(ConvertFile, AFolderOrAMissingFileGives13) {
+    TempDir dir;
+    EXPECT_EQ(ConvertFile(dir.path().string(), kKindAuto, {}), 13);
+    EXPECT_EQ(ConvertFile(dir.File("missing.png"), kKindAuto, {}), 13);
+    EXPECT_EQ(EntriesIn(dir.path()), 0u);
+}
+
+TEST(ConvertFile, AFileAnotherProgramWritesGives13AndStaysUntouched) {
+    TempDir dir;
+    std::string file = dir.File("busy.png");
+    WriteBytes(file, SmallPng());
+    TFileStream writer(file, fmOpenReadWrite | fmShareExclusive);
+    EXPECT_EQ(ConvertFile(file, kKindAuto, {}), 13);
+    EXPECT_EQ(ReadBytes(file), SmallPng());
+}
+
+TEST(ConvertFile, AFileTheUserMayNotWriteRaisesTheCreateErrorAndStaysUntouched) {
+    TempDir dir;
+    std::string file = dir.File("locked.png");
+    WriteBytes(file, SmallPng());
+    ::chmod(dir.path().c_str(), 0777);
+    ::chmod(file.c_str(), 0444);
+    int status = RunInChild([&] {
+        if (!BecomeUnprivileged()) return 2;
+        try {
+            ConvertFile(file, kKindAuto, {});
+        } catch (const EFCreateError& e) {
+            return std::string(e.what()) == "ファイル " + file + " を作成できません" ? 0 : 3;
+        }
+        return 1;
+    });
+    ASSERT_NE(status, 2) << "cannot drop root's privileges here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(file), SmallPng());
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+TEST(ConvertFile, AWriteFailingPartWayRaisesTheWriteErrorAndLeavesTheOriginalAlone) {
+    TempDir dir;
+    std::string file = dir.File("big.png");
+    const Bytes original = Png({Ihdr(10, 10), Idat(5000), Iend()});
+    WriteBytes(file, original);
+    int status = RunInChild([&] {
+        LimitFileSize(1024);
+        try {
+            ConvertFile(file, kKindAuto, {});
+        } catch (const EWriteError& e) {
+            return std::string(e.what()) == "ストリームへの書き込みエラー" ? 0 : 3;
+        }
+        return 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(file), original);
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+TEST(ConvertFile, ProcessesMessagesOnceAfterEveryChunkTextChunksIncluded) {
+    int calls = 0;
+    ConvertHooks hooks{{}, {}, [&] { ++calls; }};
+    Conversion converted = ConvertBytes(
+        Png({Ihdr(10, 10), TextChunk("Title", "a"), Idat(40), TextChunk("Author", "b"), Idat(40), Iend()}),
+        kKindPlainPng, hooks);
+    EXPECT_EQ(converted.result, kKindPlainPng);
+    EXPECT_EQ(calls, 6);
+}
+
+TEST(ConvertFile, AsksForTheCopyrightAtEveryIhdr) {
+    bool answers[] = {true, false};
+    int asked = 0;
+    ConvertHooks hooks{[&] { return answers[asked++ % 2]; }, {}, {}};
+    Conversion converted = ConvertBytes(Png({Ihdr(10, 10), Idat(40), Ihdr(10, 10), Iend()}), kKindPlainPng, hooks);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(SameBytes(converted.file, Png({Ihdr(10, 10), CopyrightChunk(), SoftwareChunk(), Idat(40),
+                                               Ihdr(10, 10), SoftwareChunk(), Iend()})));
+}
+
+// A stop request arrives the way the window makes one: a click handled while messages are
+// processed after a chunk; 0 means it was made before the conversion began.
+class ConvertFileStop : public ::testing::TestWithParam<int> {};
+
+TEST_P(ConvertFileStop, GivesStoppedAndLeavesTheFileUntouched) {
+    const int chunksBeforeStop = GetParam();
+    bool stopped = chunksBeforeStop == 0;
+    int chunks = 0;
+    ConvertHooks hooks{{}, [&] { return stopped; }, [&] { stopped = stopped || ++chunks == chunksBeforeStop; }};
+    const Bytes input = Png({Ihdr(10, 10), TextChunk("Title", "a"), Idat(40), Idat(40), Iend()});
+    Conversion converted = ConvertBytes(input, kKindAuto, hooks);
+    EXPECT_EQ(converted.result, kResultStopped);
+    EXPECT_EQ(converted.file, input);
+    EXPECT_EQ(chunks, chunksBeforeStop);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterChunks, ConvertFileStop, ::testing::Values(0, 1, 2, 4));
+
+}  // namespace
+}  // namespace norvaldi
