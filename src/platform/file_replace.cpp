@@ -17,6 +17,8 @@ namespace norvaldi {
 namespace {
 
 std::string ResolveLinks(const std::string& fileName) {
+    struct stat status {};
+    if (::lstat(fileName.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return fileName;
     char resolved[PATH_MAX];
     return ::realpath(fileName.c_str(), resolved) ? std::string(resolved) : fileName;
 }
@@ -82,8 +84,9 @@ void ReplaceFileAtomically(const std::string& fileName, const std::uint8_t* data
     if (!MayWrite(target, status)) throw EFCreateError(fileName);
     TemporaryFile temporary(target);
     if (temporary.fd() < 0) throw EFCreateError(fileName);
-    if (::fchown(temporary.fd(), status.st_uid, status.st_gid) != 0) {
-        // Not the owner's to give away: the file becomes ours, as any rewrite would make it.
+    if ((status.st_uid != ::geteuid() || status.st_gid != ::getegid()) &&
+        ::fchown(temporary.fd(), status.st_uid, status.st_gid) != 0) {
+        // Not ours to give away: the file becomes ours, as any rewrite would make it.
     }
     if (::fchmod(temporary.fd(), status.st_mode & 07777) != 0) throw EFCreateError(fileName);
     if (!WriteAll(temporary.fd(), data, size)) throw EWriteError();

@@ -129,6 +129,7 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : fileName_
         ::close(fd_);
         fd_ = -1;
     }
+    regularFile_ = S_ISREG(status.st_mode);
     int lock = fd_ >= 0 ? LockOperation(mode) : 0;
     if (fd_ >= 0 && lock != 0 && ::flock(fd_, lock | LOCK_NB) != 0) {
         ::close(fd_);
@@ -152,6 +153,7 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += n;
+        if (regularFile_) break;
     }
     return done;
 }
@@ -174,6 +176,11 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
                                                     : SEEK_END;
     off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
     return result < 0 ? -1 : static_cast<std::int64_t>(result);
+}
+
+std::int64_t TFileStream::Size() {
+    struct stat status {};
+    return ::fstat(fd_, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : TStream::Size();
 }
 
 void TFileStream::SetSize(std::int64_t newSize) {

@@ -24,7 +24,7 @@ public:
 
     std::int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
     void SetPosition(std::int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
-    std::int64_t Size();
+    virtual std::int64_t Size();
 
     void ReadBuffer(void* buffer, std::int64_t count);
     void WriteBuffer(const void* buffer, std::int64_t count);
@@ -76,12 +76,14 @@ public:
     std::int64_t Write(const void* buffer, std::int64_t count) override;
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
     void SetSize(std::int64_t newSize) override;
+    std::int64_t Size() override;
 
     const std::string& FileName() const { return fileName_; }
 
 private:
     std::string fileName_;
     int fd_ = -1;
+    bool regularFile_ = false;  // a short read then means the end of the file
 };
 
 }  // namespace norvaldi

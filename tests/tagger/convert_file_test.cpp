@@ -117,5 +117,20 @@ TEST_P(ConvertFileStop, GivesStoppedAndLeavesTheFileUntouched) {
 
 INSTANTIATE_TEST_SUITE_P(AfterChunks, ConvertFileStop, ::testing::Values(0, 1, 2, 4));
 
+TEST(ConvertFile, AStopRequestAfterTheLastChunkStillWritesTheFinishedFile) {
+    int chunks = 0;
+    ConvertHooks hooks{{}, [&] { return chunks == 2; }, [&] { ++chunks; }};
+    Conversion converted = ConvertBytes(Png({Ihdr(10, 10), Iend()}), kKindPlainPng, hooks);
+    Conversion finished = ConvertBytes(Png({Ihdr(10, 10), Iend()}), kKindPlainPng);
+    EXPECT_EQ(converted.result, kKindPlainPng);
+    EXPECT_EQ(converted.file, finished.file);
+}
+
+TEST(ConvertFile, AKindOutsideTheTableIsRefusedBeforeTheFileIsRead) {
+    TMemoryStream input;
+    TMemoryStream output;
+    EXPECT_THROW(RewriteTags(input, output, kKindCount, {}), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace norvaldi
