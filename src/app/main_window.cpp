@@ -1,0 +1,325 @@
+#include "app/main_window.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "desktop/application.h"
+#include "desktop/controls.h"
+#include "desktop/file_names.h"
+#include "desktop/fonts.h"
+#include "desktop/handler_guard.h"
+#include "icontool/icon_tool_window.h"
+#include "platform/path.h"
+#include "tagger/tag_rewriter.h"
+
+namespace norvaldi {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 380;
+constexpr int kClientHeight = 200;
+constexpr int kFontHeight = 12;
+constexpr int kItemHeight = 12;
+constexpr int kPanelCenterHeight = 35;
+constexpr int kLogHeight = 90;
+constexpr int kSplitterHeight = 3;
+constexpr int kSplitterMinSize = 35;  // neither the list area nor the log shrinks below it
+
+const char* const kCaptionConvert = "変換(&C)";
+const char* const kCaptionStop = "中止(&S)";
+
+// The item index is the kind code of the tag rewriter; PENCK is the W31H handset.
+constexpr std::array<const char*, kKindCount> kKindItems = {
+    "自動判別",           "アイコン(A3012CA)", "アイコン(A5302CA)", "アイコン(A5401CA)", "アイコン(W21H)",
+    "アイコン(A5403CA)", "アイコン(A5406CA)", "アイコン(A5407CA)", "アイコン(W22H)",    "アイコン(PENCK)",
+    "フレーム",           "スタンプ",           "普通のPNG",
+};
+
+// Each list entry carries an id of its own, so that a batch finds its entries again after
+// the list changed under it, and the path's bytes exactly as they came.
+constexpr int kEntryIdRole = Qt::UserRole;
+constexpr int kEntryFileNameRole = Qt::UserRole + 1;
+
+std::uint64_t EntryId(const QListWidgetItem& item) { return item.data(kEntryIdRole).toULongLong(); }
+
+std::string EntryFileName(const QListWidgetItem& item) {
+    return item.data(kEntryFileNameRole).toByteArray().toStdString();
+}
+
+bool IsEnterKey(const QKeyEvent& event) {
+    bool plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return plain && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* caption, const QRect& geometry) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setGeometry(geometry);
+    // Enter presses the button that has the focus, as it does in a dialog.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QVBoxLayout* MakeColumn(QWidget* parent) {
+    auto* column = new QVBoxLayout(parent);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+// A batch's running state: Stopped false and the Stop caption while it lives, idle again
+// however the batch ends, an exception included.
+class TBatchRun {
+public:
+    explicit TBatchRun(TForm1& form) : form_(form) {
+        form_.Stopped = false;
+        form_.ButtonConvert->setText(QString::fromUtf8(kCaptionStop));
+    }
+    ~TBatchRun() {
+        form_.Stopped = true;
+        form_.ButtonConvert->setText(QString::fromUtf8(kCaptionConvert));
+    }
+    TBatchRun(const TBatchRun&) = delete;
+    TBatchRun& operator=(const TBatchRun&) = delete;
+
+private:
+    TForm1& form_;
+};
+
+}  // namespace
+
+TForm1::TForm1() {
+    CreateControls();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+    setWindowTitle(QStringLiteral("norvaldi"));
+    setFont(MakeFont(kFontPGothic, kFontHeight));
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    MakeColumn(this)->addWidget(Splitter1);
+    CreateListArea();
+    CreateButtonRow();
+    CreateLog();
+
+    Splitter1->setHandleWidth(kSplitterHeight);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->setOpaqueResize(true);
+    Splitter1->setStretchFactor(0, 1);  // a taller window gives the list the room; the log keeps its height
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setSizes({kClientHeight - kSplitterHeight - kLogHeight, kLogHeight});
+
+    QWidget* tabOrder[] = {ListBox, ButtonAdd, ButtonDelete, ButtonTool, ComboKind, CheckCopyright, ButtonConvert, Log};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    OpenDialog.Title = "追加";
+    OpenDialog.Filter = "PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*";
+    OpenDialog.Options = ofHideReadOnly | ofAllowMultiSelect | ofPathMustExist | ofFileMustExist |
+                         ofNoReadOnlyReturn | ofEnableSizing;
+
+    resize(kClientWidth, kClientHeight);
+    CenterOnScreen(*this);
+}
+
+void TForm1::CreateListArea() {
+    PanelMain = new QWidget(Splitter1);
+    PanelMain->setMinimumHeight(kSplitterMinSize);
+    ListBox = new QListWidget(PanelMain);
+    ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListBox->setMinimumHeight(0);  // the splitter's minimum alone decides how small the area gets
+    ListBox->setAttribute(Qt::WA_InputMethodEnabled, false);
+    SetItemHeight(*ListBox, kItemHeight);
+    PanelCenter = new QWidget(PanelMain);
+    PanelCenter->setFixedHeight(kPanelCenterHeight);
+    QVBoxLayout* column = MakeColumn(PanelMain);
+    column->addWidget(ListBox);
+    column->addWidget(PanelCenter);
+}
+
+void TForm1::CreateButtonRow() {
+    ButtonAdd = MakeButton(PanelCenter, "追加(&A)", {5, 5, 50, 25});
+    ButtonDelete = MakeButton(PanelCenter, "削除(&D)", {55, 5, 50, 25});
+    ButtonTool = MakeButton(PanelCenter, "道具(&T)", {110, 5, 50, 25});
+    ComboKind = new QComboBox(PanelCenter);
+    ComboKind->setGeometry(165, 10, 100, 20);
+    for (const char* item : kKindItems) ComboKind->addItem(QString::fromUtf8(item));
+    SetItemHeight(*ComboKind->view(), kItemHeight);
+    CheckCopyright = new QCheckBox(QStringLiteral("C"), PanelCenter);
+    CheckCopyright->setGeometry(270, 15, 25, 12);
+    // Qt's usual box and gap would leave no room for the caption in 25 pixels.
+    CheckCopyright->setStyleSheet(
+        QStringLiteral("QCheckBox { spacing: 3px; } QCheckBox::indicator { width: 12px; height: 12px; }"));
+    ButtonConvert = MakeButton(PanelCenter, kCaptionConvert, {300, 5, 75, 25});
+    ButtonConvert->setDefault(true);
+}
+
+void TForm1::CreateLog() {
+    Log = new QPlainTextEdit(Splitter1);
+    Log->setMinimumHeight(kSplitterMinSize);
+    Log->setFont(MakeFont(kFontGothic, kFontHeight));
+    Log->setReadOnly(true);
+    Log->setUndoRedoEnabled(false);  // a log that only grows needs no history
+    Log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Log->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Log->setPlainText(QStringLiteral("\nQemo software - norvaldi ver." NORVALDI_VERSION "\n" NORVALDI_HOMEPAGE));
+}
+
+void TForm1::ConnectHandlers() {
+    ConnectHandler(ButtonAdd, &QPushButton::clicked, this, &TForm1::ButtonAddClick);
+    ConnectHandler(ButtonDelete, &QPushButton::clicked, this, &TForm1::ButtonDeleteClick);
+    ConnectHandler(ButtonTool, &QPushButton::clicked, this, &TForm1::ButtonToolClick);
+    ConnectHandler(ButtonConvert, &QPushButton::clicked, this, &TForm1::ButtonConvertClick);
+}
+
+void TForm1::FormCreate() {
+    setAcceptDrops(true);
+    Stopped = true;
+    if (ComboKind->count() > 0) ComboKind->setCurrentIndex(0);
+    const std::vector<std::string>& arguments = Application->Arguments();
+    for (const std::string& argument : arguments) AppendEntry(argument);
+    if (!arguments.empty()) OpenDialog.InitialDir = ExtractFileDir(arguments.front());
+}
+
+void TForm1::WMDropFiles(const std::vector<std::string>& files) {
+    for (const std::string& file : files) AppendEntry(file);
+}
+
+void TForm1::ButtonAddClick() {
+    OpenDialog.FileName = "*.png";
+    if (!OpenDialog.Execute()) return;
+    for (const std::string& file : OpenDialog.Files) AppendEntry(file);
+}
+
+void TForm1::ButtonDeleteClick() {
+    for (int row = ListBox->count() - 1; row >= 0; --row) {
+        if (ListBox->item(row)->isSelected()) delete ListBox->takeItem(row);
+    }
+}
+
+void TForm1::ButtonToolClick() {
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
+}
+
+void TForm1::ButtonConvertClick() {
+    if (!Stopped) {  // a batch is running: this click asks it to stop
+        Stopped = true;
+        return;
+    }
+    if (ComboKind->currentIndex() < 0) ComboKind->setCurrentIndex(0);
+    TBatchRun batch(*this);
+    // The entries as they stand now, last first. Handlers run nested while files are
+    // converted and may remove or add entries; each is looked up again when its turn comes,
+    // and entries added meanwhile wait for the next batch.
+    std::vector<std::pair<std::uint64_t, int>> entries;
+    for (int row = ListBox->count() - 1; row >= 0; --row) entries.emplace_back(EntryId(*ListBox->item(row)), row);
+    for (const auto& [id, row] : entries) {
+        if (Stopped) break;
+        ConvertEntry(id, row);
+    }
+}
+
+void TForm1::ConvertEntry(std::uint64_t id, int row) {
+    QListWidgetItem* item = FindEntry(id, row);
+    if (item == nullptr || !item->isSelected()) return;
+    std::string fileName = EntryFileName(*item);
+    auto kind = static_cast<std::uint8_t>(std::max(ComboKind->currentIndex(), 0));
+    std::uint8_t result = ConvertFile(fileName, kind);
+    if (result != kResultStopped) {  // a stopped file is untouched and stays selected, unlogged
+        InsertLogLine(ConvertLogLine(result, fileName));
+        if (QListWidgetItem* converted = FindEntry(id, row)) {  // it may have gone meanwhile
+            if (ConvertSucceeded(result)) {
+                delete converted;
+            } else {
+                converted->setSelected(false);
+            }
+        }
+    }
+    Application->ProcessMessages();
+}
+
+// Entries are only ever appended or removed, so an entry's row can only have gone down
+// since it was at fromRow.
+QListWidgetItem* TForm1::FindEntry(std::uint64_t id, int fromRow) const {
+    for (int row = std::min(fromRow, ListBox->count() - 1); row >= 0; --row) {
+        QListWidgetItem* item = ListBox->item(row);
+        if (EntryId(*item) == id) return item;
+    }
+    return nullptr;
+}
+
+std::uint8_t TForm1::ConvertFile(const std::string& fileName, std::uint8_t kind) {
+    ConvertHooks hooks{
+        [this] { return CheckCopyright->isChecked(); },
+        [this] { return Stopped; },
+        [] { Application->ProcessMessages(); },
+    };
+    return norvaldi::ConvertFile(fileName, kind, hooks);
+}
+
+void TForm1::AppendEntry(const std::string& fileName) {
+    auto* item = new QListWidgetItem(QtFileName(fileName));
+    item->setData(kEntryIdRole, QVariant::fromValue<qulonglong>(nextEntryId_++));
+    item->setData(kEntryFileNameRole, QByteArray::fromStdString(fileName));
+    ListBox->addItem(item);
+    item->setSelected(true);
+}
+
+void TForm1::InsertLogLine(const std::string& line) {
+    QTextCursor cursor(Log->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(QtFileName(line) + '\n');  // the line holds a path's bytes
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    RunHandler([&] {
+        // Qt has default buttons in dialogs only: Enter that no control took presses Convert.
+        if (IsEnterKey(*event)) {
+            ButtonConvert->click();
+        } else {
+            QWidget::keyPressEvent(event);
+        }
+    });
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    RunHandler([&] {
+        if (event->mimeData() != nullptr && !DroppedFiles(*event->mimeData()).empty()) event->acceptProposedAction();
+    });
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    RunHandler([&] {
+        event->acceptProposedAction();
+        if (event->mimeData() != nullptr) WMDropFiles(DroppedFiles(*event->mimeData()));
+    });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    RunHandler([&] {
+        Stopped = true;  // a running batch ends at its next check, its current file untouched
+        QWidget::closeEvent(event);
+    });
+}
+
+}  // namespace norvaldi

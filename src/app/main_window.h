@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "desktop/file_dialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+
+namespace norvaldi {
+
+// The main window: the batch tagger. It collects PNG file paths (open dialog, files dropped
+// from a file manager, command-line arguments) and rewrites every selected file's text
+// chunks for the chosen kind, one log line per file.
+class TForm1 : public QWidget {
+public:
+    TForm1();
+    ~TForm1() override;
+
+    // Controls, public so that the window tests reach them.
+    TOpenDialog OpenDialog;
+    QSplitter* Splitter1;
+    QWidget* PanelMain;
+    QListWidget* ListBox;
+    QWidget* PanelCenter;
+    QPushButton* ButtonAdd;
+    QComboBox* ComboKind;
+    QPushButton* ButtonConvert;
+    QPushButton* ButtonDelete;
+    QPlainTextEdit* Log;
+    QPushButton* ButtonTool;
+    QCheckBox* CheckCopyright;
+    // True while no batch runs and as soon as a stop is requested; the icon tool sets it to
+    // false around its own conversions.
+    bool Stopped = true;
+
+    void FormCreate();
+    void WMDropFiles(const std::vector<std::string>& files);
+    void ButtonAddClick();
+    void ButtonDeleteClick();
+    void ButtonToolClick();
+    void ButtonConvertClick();
+
+    // Rewrites one file for the kind; the result code of the tag rewriter. Reads
+    // CheckCopyright at every image header and Stopped before every chunk, and handles
+    // pending messages after every chunk.
+    std::uint8_t ConvertFile(const std::string& fileName, std::uint8_t kind);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateListArea();
+    void CreateButtonRow();
+    void CreateLog();
+    void ConnectHandlers();
+    void AppendEntry(const std::string& fileName);
+    QListWidgetItem* FindEntry(std::uint64_t id, int fromRow) const;
+    void ConvertEntry(std::uint64_t id, int row);
+    void InsertLogLine(const std::string& line);
+
+    std::uint64_t nextEntryId_ = 0;
+};
+
+extern TForm1* Form1;
+
+}  // namespace norvaldi

@@ -1,0 +1,109 @@
+#include "desktop/application.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <QWidget>
+
+#include "desktop/qt_modal_runner.h"
+
+namespace norvaldi {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Ends the message loop when the main window closes; Qt on its own would wait for the last
+// visible window, the icon tool among them.
+class TMainFormCloseWatch : public QObject {
+public:
+    explicit TMainFormCloseWatch(TApplication& application) : application_(application) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) application_.Terminate();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TApplication& application_;
+};
+
+}  // namespace
+
+TApplication::TApplication()
+    : qtModalRunner_(std::make_unique<TQtModalRunner>(*this)), modalRunner_(qtModalRunner_.get()) {
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    DestroyForms();
+    qtTranslator_.reset();
+    qtApplication_.reset();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize(int& argc, char** argv) {
+    qtApplication_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    arguments_.assign(argv + std::min(argc, 1), argv + argc);
+    // Qt's own texts (dialog buttons and labels) in Japanese like everything else on screen,
+    // where the translation is installed.
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator.get());
+        qtTranslator_ = std::move(translator);
+    }
+}
+
+void TApplication::AddForm(std::unique_ptr<QWidget> form, std::function<void()> forget) {
+    if (mainForm_ == nullptr) {
+        mainForm_ = form.get();
+        mainFormCloseWatch_ = std::make_unique<TMainFormCloseWatch>(*this);
+        mainForm_->installEventFilter(mainFormCloseWatch_.get());
+    }
+    forms_.push_back({std::move(form), std::move(forget)});
+}
+
+void TApplication::DestroyForms() {
+    while (!forms_.empty()) {
+        OwnedForm owned = std::move(forms_.back());
+        forms_.pop_back();
+        owned.forget();
+        // owned.form is destroyed here, after its global pointer no longer names it.
+    }
+    mainForm_ = nullptr;
+    mainFormCloseWatch_.reset();
+    terminated_ = false;
+}
+
+void TApplication::Run() {
+    if (mainForm_ != nullptr) mainForm_->show();
+    if (!terminated_) QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    // exit rather than quit: quit would first ask every window to close.
+    QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TApplication::ShowException(const std::exception& exception) {
+    modalRunner_->ReportException(exception.what());
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    return modalRunner_->RunMessageBox({text, caption, flags});
+}
+
+TModalRunner* TApplication::SetModalRunner(TModalRunner* runner) {
+    TModalRunner* previous = modalRunner_;
+    modalRunner_ = runner != nullptr ? runner : qtModalRunner_.get();
+    return previous;
+}
+
+}  // namespace norvaldi

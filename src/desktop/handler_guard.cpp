@@ -1,0 +1,24 @@
+#include "desktop/handler_guard.h"
+
+#include <exception>
+
+#include "desktop/application.h"
+#include "platform/exceptions.h"
+
+namespace norvaldi {
+
+void ReportCurrentException() noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::exception& exception) {
+            Application->ShowException(exception);
+        } catch (...) {
+            Application->ShowException(Exception("不明なエラー"));
+        }
+    } catch (...) {
+        // The report itself failed; there is no one left to tell, and Qt must not see it.
+    }
+}
+
+}  // namespace norvaldi

@@ -1,0 +1,591 @@
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFontInfo>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/main_window.h"
+#include "desktop/application.h"
+#include "desktop/file_names.h"
+#include "icontool/icon_tool_window.h"
+#include "support/application_environment.h"
+#include "support/png_chunks.h"
+#include "support/qt_printers.h"
+#include "support/scripted_modals.h"
+#include "support/temp_dir.h"
+#include "tagger/tag_rewriter.h"
+
+namespace norvaldi {
+namespace {
+
+using testing::Bytes;
+
+const QString kConvertCaption = QStringLiteral("変換(&C)");
+const QString kStopCaption = QStringLiteral("中止(&S)");
+const std::vector<std::string> kStartLogLines = {"", "Qemo software - norvaldi ver." NORVALDI_VERSION,
+                                                 NORVALDI_HOMEPAGE};
+
+Bytes PngBytes(std::uint32_t width, std::uint32_t height) {
+    return testing::Png({testing::Ihdr(width, height), testing::Idat(32), testing::Iend()});
+}
+
+bool Contains(const Bytes& bytes, std::string_view text) {
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+// Limits the size of the files this process writes while it lives, the way a full disk makes
+// a write fail part-way: writes past the limit fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit saved_ {};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartWith({}); }
+    void TearDown() override { Application->DestroyForms(); }
+
+    // Creates both windows as start-up does, given the command-line arguments.
+    void StartWith(std::vector<std::string> arguments) {
+        Application->DestroyForms();
+        Application->SetArguments(std::move(arguments));
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form2);
+    }
+
+    void ShowActive() {
+        Form1->show();
+        Form1->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    }
+
+    std::string WriteFile(const std::string& name, const Bytes& bytes) {
+        std::string file = dir.File(name);
+        testing::WriteBytes(file, bytes);
+        return file;
+    }
+    std::string WritePng(const std::string& name, std::uint32_t width, std::uint32_t height) {
+        return WriteFile(name, PngBytes(width, height));
+    }
+
+    // Runs action nested inside whatever handles pending messages next: a batch does after
+    // every chunk of a file, so this is a person's click while a file is converted.
+    void DuringConversion(std::function<void()> action) {
+        QTimer::singleShot(0, Form1, [this, action] {
+            action();
+            ++nestedActionsRun;
+        });
+    }
+
+    // Drags the links onto the main window and drops them there, as a file manager does;
+    // false when the window refuses them.
+    static bool DragAndDrop(const QList<QUrl>& links) {
+        QMimeData data;
+        data.setUrls(links);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form1, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Form1, &drop);
+        return true;
+    }
+    static QUrl Link(const std::string& file) { return QUrl::fromLocalFile(QtFileName(file)); }
+
+    static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    static std::vector<std::string> Entries() {
+        std::vector<std::string> entries;
+        for (int row = 0; row < Form1->ListBox->count(); ++row) {
+            entries.push_back(NativeFileName(Form1->ListBox->item(row)->text()));
+        }
+        return entries;
+    }
+    static std::vector<bool> Selection() {
+        std::vector<bool> selection;
+        for (int row = 0; row < Form1->ListBox->count(); ++row) {
+            selection.push_back(Form1->ListBox->item(row)->isSelected());
+        }
+        return selection;
+    }
+    static void Select(const std::vector<bool>& selection) {
+        for (int row = 0; row < Form1->ListBox->count(); ++row) {
+            Form1->ListBox->item(row)->setSelected(selection.at(static_cast<std::size_t>(row)));
+        }
+    }
+    static std::vector<std::string> LogLines() {
+        std::vector<std::string> lines;
+        for (const QString& line : Form1->Log->toPlainText().split('\n')) lines.push_back(line.toStdString());
+        return lines;
+    }
+    // The log lines written since start-up, newest first.
+    static std::vector<std::string> NewLogLines() {
+        std::vector<std::string> lines = LogLines();
+        lines.resize(lines.size() - kStartLogLines.size());
+        return lines;
+    }
+    static void ExpectIdle() {
+        EXPECT_TRUE(Form1->Stopped);
+        EXPECT_EQ(Form1->ButtonConvert->text(), kConvertCaption);
+    }
+
+    testing::ScriptedModals modals;
+    testing::TempDir dir;
+    int nestedActionsRun = 0;
+};
+
+// --- start-up ---
+
+TEST_F(MainWindowTest, StartsIdleWithTheStartLogLinesAndAutomaticKind) {
+    EXPECT_EQ(LogLines(), kStartLogLines);
+    EXPECT_EQ(Form1->ComboKind->currentIndex(), 0);
+    EXPECT_FALSE(Form1->CheckCopyright->isChecked());
+    EXPECT_EQ(Form1->windowTitle(), "norvaldi");
+    ExpectIdle();
+    EXPECT_FALSE(Form2->isVisible());
+}
+
+TEST_F(MainWindowTest, KindListIndexIsTheKindCode) {
+    const std::vector<std::string> items = {
+        "自動判別",           "アイコン(A3012CA)", "アイコン(A5302CA)", "アイコン(A5401CA)", "アイコン(W21H)",
+        "アイコン(A5403CA)", "アイコン(A5406CA)", "アイコン(A5407CA)", "アイコン(W22H)",    "アイコン(PENCK)",
+        "フレーム",           "スタンプ",           "普通のPNG",
+    };
+    ASSERT_EQ(Form1->ComboKind->count(), static_cast<int>(items.size()));
+    for (int index = 0; index < Form1->ComboKind->count(); ++index) {
+        EXPECT_EQ(Form1->ComboKind->itemText(index).toStdString(), items[static_cast<std::size_t>(index)]);
+    }
+}
+
+TEST_F(MainWindowTest, ArgumentsAreListedSelectedInOrderBeforeTheWindowShows) {
+    StartWith({"/photos/icons/a.png", "b.png", "/photos/icons/a.png"});
+    EXPECT_FALSE(Form1->isVisible());
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"/photos/icons/a.png", "b.png", "/photos/icons/a.png"}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(MainWindowTest, OpenDialogStartsInTheFolderOfTheFirstArgument) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string initialDir;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"/photos/icons/a.png", "/other/b.png"}, "/photos/icons"},
+        {{"a.png", "/other/b.png"}, ""},
+        {{"/a.png"}, "/"},
+        {{"icons/a.png"}, "icons"},
+    };
+    for (const Case& c : cases) {
+        StartWith(c.arguments);
+        EXPECT_EQ(Form1->OpenDialog.InitialDir, c.initialDir) << "first argument of " << c.arguments.size();
+    }
+}
+
+// --- layout and keyboard ---
+
+TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
+    Form1->show();
+    EXPECT_EQ(Form1->size(), QSize(380, 200));
+    struct Case {
+        const char* name;
+        QWidget* widget;
+        QRect geometry;  // in its parent
+    };
+    const Case cases[] = {
+        {"PanelMain", Form1->PanelMain, {0, 0, 380, 107}},
+        {"ListBox", Form1->ListBox, {0, 0, 380, 72}},
+        {"PanelCenter", Form1->PanelCenter, {0, 72, 380, 35}},
+        {"ButtonAdd", Form1->ButtonAdd, {5, 5, 50, 25}},
+        {"ButtonDelete", Form1->ButtonDelete, {55, 5, 50, 25}},
+        {"ButtonTool", Form1->ButtonTool, {110, 5, 50, 25}},
+        {"ComboKind", Form1->ComboKind, {165, 10, 100, 20}},
+        {"CheckCopyright", Form1->CheckCopyright, {270, 15, 25, 12}},
+        {"ButtonConvert", Form1->ButtonConvert, {300, 5, 75, 25}},
+        {"Log", Form1->Log, {0, 110, 380, 90}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.widget->geometry(), c.geometry) << c.name;
+    EXPECT_EQ(Form1->Splitter1->geometry(), Form1->rect());  // its 3-pixel bar lies between 107 and 110
+}
+
+TEST_F(MainWindowTest, CaptionsCarryTheirAccelerators) {
+    EXPECT_EQ(Form1->ButtonAdd->text(), "追加(&A)");
+    EXPECT_EQ(Form1->ButtonDelete->text(), "削除(&D)");
+    EXPECT_EQ(Form1->ButtonTool->text(), "道具(&T)");
+    EXPECT_EQ(Form1->ButtonConvert->text(), kConvertCaption);
+    EXPECT_EQ(Form1->CheckCopyright->text(), "C");
+}
+
+TEST_F(MainWindowTest, WindowAndLogUseTheGothicFontsTwelvePixelsHigh) {
+    QFontInfo window(Form1->ListBox->font());
+    QFontInfo log(Form1->Log->font());
+    EXPECT_EQ(window.family(), "IPAPGothic");
+    EXPECT_EQ(window.pixelSize(), 12);
+    EXPECT_EQ(log.family(), "IPAGothic");
+    EXPECT_EQ(log.pixelSize(), 12);
+}
+
+TEST_F(MainWindowTest, LogIsReadOnlyUnwrappedWithAVerticalScrollBar) {
+    EXPECT_TRUE(Form1->Log->isReadOnly());
+    EXPECT_EQ(Form1->Log->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(Form1->Log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(MainWindowTest, SplitterStopsBothSidesAtThirtyFivePixels) {
+    Form1->show();
+    QWidget* handle = Form1->Splitter1->handle(1);
+    auto drag = [handle](int dy) {
+        QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QTest::mouseMove(handle, grip + QPoint(0, dy));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(0, dy));
+    };
+    drag(500);
+    EXPECT_EQ(Form1->Log->height(), 35);
+    drag(-500);
+    EXPECT_EQ(Form1->PanelMain->height(), 35);
+    EXPECT_EQ(Form1->PanelCenter->height(), 35);
+}
+
+TEST_F(MainWindowTest, ATallerWindowGivesTheRoomToTheList) {
+    Form1->show();
+    Form1->resize(380, 300);
+    EXPECT_EQ(Form1->Log->height(), 90);
+    EXPECT_EQ(Form1->ListBox->height(), 172);
+}
+
+TEST_F(MainWindowTest, TabWalksTheControlsInTheirOrder) {
+    ASSERT_NO_FATAL_FAILURE(ShowActive());
+    const std::vector<QWidget*> order = {Form1->ListBox,        Form1->ButtonAdd,      Form1->ButtonDelete,
+                                         Form1->ButtonTool,     Form1->ComboKind,      Form1->CheckCopyright,
+                                         Form1->ButtonConvert, Form1->Log,            Form1->ListBox};
+    order.front()->setFocus();
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "step " << i;
+    }
+}
+
+TEST_F(MainWindowTest, EnterPressesConvertUnlessAnotherButtonHasTheFocus) {
+    ASSERT_NO_FATAL_FAILURE(ShowActive());
+    struct Case {
+        const char* name;
+        QWidget* focus;
+        QPushButton* pressed;
+    };
+    const Case cases[] = {
+        {"ListBox", Form1->ListBox, Form1->ButtonConvert},
+        {"ComboKind", Form1->ComboKind, Form1->ButtonConvert},
+        {"CheckCopyright", Form1->CheckCopyright, Form1->ButtonConvert},
+        {"Log", Form1->Log, Form1->ButtonConvert},
+        {"ButtonConvert", Form1->ButtonConvert, Form1->ButtonConvert},
+        {"ButtonDelete", Form1->ButtonDelete, Form1->ButtonDelete},
+    };
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        for (const Case& c : cases) {
+            QSignalSpy convert(Form1->ButtonConvert, &QPushButton::clicked);
+            QSignalSpy pressed(c.pressed, &QPushButton::clicked);
+            c.focus->setFocus();
+            QTest::keyClick(c.focus, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_EQ(pressed.count(), 1) << c.name;
+            if (c.pressed != Form1->ButtonConvert) {
+                EXPECT_EQ(convert.count(), 0) << c.name;
+            }
+        }
+    }
+}
+
+// --- adding, dropping and deleting entries ---
+
+TEST_F(MainWindowTest, AddAppendsTheChosenFilesSelectedInTheirOrder) {
+    StartWith({"/photos/old.png"});
+    Form1->ListBox->item(0)->setSelected(false);
+    modals.ChooseFiles({"/photos/b.png", "/photos/a.png"});
+    Click(Form1->ButtonAdd);
+
+    ASSERT_EQ(modals.fileDialogs.size(), 1u);
+    const TFileDialogRequest& asked = modals.fileDialogs[0];
+    EXPECT_EQ(asked.kind, TFileDialogKind::Open);
+    EXPECT_EQ(asked.title, "追加");
+    EXPECT_EQ(asked.filter, "PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*");
+    EXPECT_EQ(asked.filterIndex, 1);
+    EXPECT_EQ(asked.fileName, "*.png");
+    EXPECT_EQ(asked.initialDir, "/photos");
+    EXPECT_EQ(asked.options, ofHideReadOnly | ofAllowMultiSelect | ofPathMustExist | ofFileMustExist |
+                                 ofNoReadOnlyReturn | ofEnableSizing);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"/photos/old.png", "/photos/b.png", "/photos/a.png"}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{false, true, true}));
+}
+
+TEST_F(MainWindowTest, CancelledAddChangesNothing) {
+    StartWith({"/photos/old.png"});
+    modals.CancelFileDialog();
+    Click(Form1->ButtonAdd);
+    EXPECT_EQ(modals.fileDialogs.size(), 1u);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"/photos/old.png"}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{true}));
+}
+
+TEST_F(MainWindowTest, DropAppendsLocalFilesAndFoldersSelected) {
+    StartWith({"/photos/old.png"});
+    std::string folder = dir.File("folder");
+    std::filesystem::create_directory(folder);
+    std::string notPng = WriteFile("notes.txt", testing::BytesOf("text"));
+    EXPECT_TRUE(DragAndDrop({Link(folder), QUrl(QStringLiteral("https://example.org/a.png")), Link(notPng)}));
+
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"/photos/old.png", folder, notPng}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(MainWindowTest, DragWithoutLocalFilesIsRefused) {
+    EXPECT_FALSE(DragAndDrop({QUrl(QStringLiteral("https://example.org/a.png"))}));
+    EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(MainWindowTest, DeleteRemovesTheSelectedEntriesOnly) {
+    StartWith({"a.png", "b.png", "a.png", "c.png"});
+    Select({false, true, true, false});
+    Click(Form1->ButtonDelete);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"a.png", "c.png"}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{false, false}));
+}
+
+// --- the convert loop ---
+
+TEST_F(MainWindowTest, ConvertWalksLastToFirstAndLogsNewestOnTop) {
+    std::string a = WritePng("a.png", 163, 247);
+    std::string b = WriteFile("b.png", testing::BytesOf("not a PNG file"));
+    std::string c = WritePng("c.png", 50, 50);
+    StartWith({a, b, c});
+    // C goes first with the plain PNG kind; the kind is read afresh for every file, so the
+    // change made while C is converted applies to B and A.
+    Form1->ComboKind->setCurrentIndex(kKindPlainPng);
+    DuringConversion([] { Form1->ComboKind->setCurrentIndex(kKindAuto); });
+
+    Click(Form1->ButtonConvert);
+
+    EXPECT_EQ(nestedActionsRun, 1);
+    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"[ICN3012]" + a, "[ERROR](14)" + b, "[PNG]" + c}));
+    EXPECT_EQ(LogLines().back(), NORVALDI_HOMEPAGE);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{b}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{false}));
+    EXPECT_TRUE(Contains(testing::ReadBytes(a), "-ICNA3012CA-a02"));
+    EXPECT_TRUE(Contains(testing::ReadBytes(c), "norvaldi"));
+    EXPECT_FALSE(Contains(testing::ReadBytes(c), "Description"));
+    EXPECT_EQ(testing::ReadBytes(b), testing::BytesOf("not a PNG file"));
+    ExpectIdle();
+}
+
+TEST_F(MainWindowTest, AutomaticKindTellsFramesFromStampsBySize) {
+    std::string frame = WritePng("frame.png", 240, 320);
+    std::string stamp = WritePng("stamp.png", 240, 321);
+    StartWith({stamp, frame});
+    Click(Form1->ButtonConvert);
+    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"[STAMP]" + stamp, "[FRAME]" + frame}));
+}
+
+TEST_F(MainWindowTest, CopyrightBoxAddsTheCopyrightChunk) {
+    std::string plain = WritePng("plain.png", 10, 10);
+    std::string marked = WritePng("marked.png", 10, 10);
+    StartWith({plain});
+    Click(Form1->ButtonConvert);
+    Form1->WMDropFiles({marked});
+    Form1->CheckCopyright->setChecked(true);
+    Click(Form1->ButtonConvert);
+    EXPECT_FALSE(Contains(testing::ReadBytes(plain), "Copyright"));
+    EXPECT_TRUE(Contains(testing::ReadBytes(marked), "Copyright"));
+}
+
+TEST_F(MainWindowTest, SamePathListedTwiceIsConvertedTwiceAlike) {
+    std::string file = WritePng("twice.png", 10, 10);
+    StartWith({file, file});
+    Click(Form1->ButtonConvert);
+    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"[STAMP]" + file, "[STAMP]" + file}));
+    EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(MainWindowTest, DroppedFolderGivesErrorThirteenAndStaysDeselected) {
+    std::string folder = dir.File("folder");
+    std::filesystem::create_directory(folder);
+    ASSERT_TRUE(DragAndDrop({Link(folder)}));
+
+    Click(Form1->ButtonConvert);
+
+    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"[ERROR](13)" + folder}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{folder}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{false}));
+}
+
+TEST_F(MainWindowTest, ConvertWithNothingSelectedChangesNothing) {
+    std::string file = WritePng("a.png", 10, 10);
+    StartWith({file, file});
+    Select({false, false});
+    Click(Form1->ButtonConvert);
+    EXPECT_EQ(LogLines(), kStartLogLines);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{file, file}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(testing::ReadBytes(file), PngBytes(10, 10));
+    ExpectIdle();
+}
+
+TEST_F(MainWindowTest, SecondClickStopsTheBatchAndLeavesTheCurrentFileUntouched) {
+    std::string a = WritePng("a.png", 10, 10);
+    std::string b = WritePng("b.png", 10, 10);
+    std::string c = WritePng("c.png", 10, 10);
+    StartWith({a, b, c});
+    QString captionWhileRunning;
+    DuringConversion([&] {
+        captionWhileRunning = Form1->ButtonConvert->text();
+        Click(Form1->ButtonConvert);
+    });
+
+    Click(Form1->ButtonConvert);
+
+    EXPECT_EQ(nestedActionsRun, 1);
+    EXPECT_EQ(captionWhileRunning, kStopCaption);
+    EXPECT_EQ(LogLines(), kStartLogLines);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, true, true}));
+    for (const std::string& file : {a, b, c}) EXPECT_EQ(testing::ReadBytes(file), PngBytes(10, 10)) << file;
+    ExpectIdle();
+}
+
+TEST_F(MainWindowTest, EntriesDeletedDuringTheBatchAreNotConverted) {
+    std::string a = WritePng("a.png", 10, 10);
+    std::string b = WritePng("b.png", 10, 10);
+    std::string c = WritePng("c.png", 10, 10);
+    std::string d = WritePng("d.png", 10, 10);
+    StartWith({a, b, c, d});
+    // While D is converted, the user deletes A and C (selecting them alone), then selects B
+    // again: C is gone before its turn, and D's own entry moved up a row under the batch.
+    DuringConversion([] {
+        Select({true, false, true, false});
+        Click(Form1->ButtonDelete);
+        Select({true, false});
+    });
+
+    Click(Form1->ButtonConvert);
+
+    EXPECT_EQ(nestedActionsRun, 1);
+    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"[STAMP]" + b, "[STAMP]" + d}));
+    EXPECT_TRUE(Entries().empty());
+    for (const std::string& file : {a, c}) EXPECT_EQ(testing::ReadBytes(file), PngBytes(10, 10)) << file;
+    ExpectIdle();
+}
+
+TEST_F(MainWindowTest, EntriesAddedDuringTheBatchWaitForTheNextOne) {
+    std::string a = WritePng("a.png", 10, 10);
+    std::string b = WritePng("b.png", 10, 10);
+    std::string late = WritePng("late.png", 10, 10);
+    StartWith({a, b});
+    DuringConversion([&] { Form1->WMDropFiles({late}); });
+
+    Click(Form1->ButtonConvert);
+
+    EXPECT_EQ(nestedActionsRun, 1);
+    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"[STAMP]" + a, "[STAMP]" + b}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{late}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{true}));
+    EXPECT_EQ(testing::ReadBytes(late), PngBytes(10, 10));
+}
+
+TEST_F(MainWindowTest, ExceptionEndsTheBatchReadyForTheNextClick) {
+    std::string a = WritePng("a.png", 10, 10);
+    std::string b = WritePng("b.png", 10, 10);
+    StartWith({a, b});
+    {
+        FileSizeLimit limit(16);  // no rewritten file fits: writing it back fails
+        Click(Form1->ButtonConvert);
+    }
+    EXPECT_EQ(modals.TakeExceptionReports(), (std::vector<std::string>{"ストリームへの書き込みエラー"}));
+    EXPECT_EQ(LogLines(), kStartLogLines);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{a, b}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, true}));
+    for (const std::string& file : {a, b}) EXPECT_EQ(testing::ReadBytes(file), PngBytes(10, 10)) << file;
+    ExpectIdle();
+
+    // The next click starts a batch rather than asking a batch that no longer runs to stop.
+    Click(Form1->ButtonConvert);
+    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"[STAMP]" + a, "[STAMP]" + b}));
+}
+
+// --- the icon tool window and the end of the program ---
+
+TEST_F(MainWindowTest, ToolShowsTheIconToolWindowAndClosingItOnlyHidesIt) {
+    Form1->show();
+    Click(Form1->ButtonTool);
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Form2->windowTitle(), "Icon Tool");
+
+    TForm2* shown = Form2;
+    EXPECT_TRUE(Form2->close());
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_EQ(Form2, shown);
+    EXPECT_FALSE(Application->Terminated());
+    Click(Form1->ButtonTool);
+    EXPECT_TRUE(Form2->isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheLoopWhileTheIconToolIsShown) {
+    QTimer::singleShot(0, Form1, [] {
+        Click(Form1->ButtonTool);
+        EXPECT_TRUE(Form2->isVisible());
+        Form1->close();
+        if (!Application->Terminated()) {
+            ADD_FAILURE() << "closing the main window did not end the message loop";
+            QCoreApplication::exit(0);
+        }
+    });
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(Form1->isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingTheMainWindowStopsARunningBatch) {
+    std::string a = WritePng("a.png", 10, 10);
+    std::string b = WritePng("b.png", 10, 10);
+    StartWith({a, b});
+    Form1->show();
+    DuringConversion([] { Form1->close(); });
+
+    Click(Form1->ButtonConvert);
+
+    EXPECT_EQ(nestedActionsRun, 1);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(LogLines(), kStartLogLines);
+    for (const std::string& file : {a, b}) EXPECT_EQ(testing::ReadBytes(file), PngBytes(10, 10)) << file;
+}
+
+}  // namespace
+}  // namespace norvaldi

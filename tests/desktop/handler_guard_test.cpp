@@ -1,0 +1,73 @@
+#include "desktop/handler_guard.h"
+
+#include <functional>
+#include <stdexcept>
+
+#include <QCheckBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "platform/exceptions.h"
+#include "support/application_environment.h"
+#include "support/scripted_modals.h"
+
+namespace norvaldi {
+namespace {
+
+struct ThrowCase {
+    const char* name;
+    std::function<void()> raise;
+    std::string report;
+};
+
+const ThrowCase kThrowCases[] = {
+    {"program exception", [] { throw EWriteError(); }, "ストリームへの書き込みエラー"},
+    {"standard exception", [] { throw std::runtime_error("out of order"); }, "out of order"},
+    {"anything else", [] { throw 42; }, "不明なエラー"},
+};
+
+TEST(HandlerGuard, SignalHandlerExceptionsGoToTheReport) {
+    for (const ThrowCase& c : kThrowCases) {
+        testing::ScriptedModals modals;
+        QPushButton button;
+        ConnectHandler(&button, &QPushButton::clicked, &button, c.raise);
+        button.click();  // an exception past the guard would leave click() and fail the test
+        EXPECT_EQ(modals.TakeExceptionReports(), (std::vector<std::string>{c.report})) << c.name;
+    }
+}
+
+TEST(HandlerGuard, RunHandlerReportsWhatAnEventFunctionThrows) {
+    for (const ThrowCase& c : kThrowCases) {
+        testing::ScriptedModals modals;
+        RunHandler(c.raise);
+        EXPECT_EQ(modals.TakeExceptionReports(), (std::vector<std::string>{c.report})) << c.name;
+    }
+}
+
+// A window class connects its member functions, with or without the signal's arguments.
+class TToggleWindow : public QWidget {
+public:
+    TToggleWindow() : Check(new QCheckBox(this)) {
+        ConnectHandler(Check, &QCheckBox::toggled, this, &TToggleWindow::CheckToggled);
+        ConnectHandler(Check, &QCheckBox::toggled, this, &TToggleWindow::CheckClick);
+    }
+    void CheckToggled(bool checked) { states.push_back(checked); }
+    void CheckClick() { ++clicks; }
+
+    QCheckBox* Check;
+    std::vector<bool> states;
+    int clicks = 0;
+};
+
+TEST(HandlerGuard, MemberHandlersTakeTheSignalsArgumentsOrNone) {
+    testing::ScriptedModals modals;
+    TToggleWindow window;
+    window.Check->click();
+    window.Check->click();
+    EXPECT_EQ(window.states, (std::vector<bool>{true, false}));
+    EXPECT_EQ(window.clicks, 2);
+}
+
+}  // namespace
+}  // namespace norvaldi
