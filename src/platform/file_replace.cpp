@@ -49,7 +49,9 @@ public:
     explicit TemporaryFile(const std::string& target) {
         std::string folder = ExtractFileDir(target);
         if (!folder.empty() && !IsPathDelimiter(folder.back())) folder += '/';
-        std::string pattern = folder + "." + ExtractFileName(target) + ".XXXXXX";
+        // A short name of its own, so that a target whose name is already as long as the file
+        // system allows still gets one.
+        std::string pattern = folder + ".norvaldi-XXXXXX";
         name_.assign(pattern.begin(), pattern.end());
         name_.push_back('\0');
         fd_ = ::mkostemp(name_.data(), O_CLOEXEC);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include "desktop/file_names.h"
 #include "platform/exceptions.h"
 #include "support/application_environment.h"
+#include "support/immutable_file.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir.h"
 
@@ -164,9 +166,13 @@ TEST_F(QtFileDialogTest, SaveDialogAsksBeforeOverwritingOnlyWhenTold) {
 }
 
 TEST_F(QtFileDialogTest, NoReadOnlyReturnRefusesAFileThatMayNotBeWritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file, so no file here is read-only to this process";
     std::string locked = WriteFile("locked.png");
     ::chmod(locked.c_str(), 0444);
+    // File modes do not stop root; the immutable attribute does.
+    std::optional<testing::ImmutableFile> immutable;
+    if (::geteuid() == 0 && !immutable.emplace(locked).Made()) {
+        GTEST_SKIP() << "running as root on a file system without the immutable attribute: no file is read-only here";
+    }
     TOpenDialog dialog;
     dialog.InitialDir = dir.path().string();
     dialog.Options = ofFileMustExist | ofNoReadOnlyReturn;

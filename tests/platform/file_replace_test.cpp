@@ -41,6 +41,15 @@ TEST(ReplaceFileAtomically, ReplacesTheContentAndKeepsThePermissionBits) {
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
+TEST(ReplaceFileAtomically, AFileWithTheLongestNameAllowedIsReplaced) {
+    TempDir dir;
+    std::string file = dir.File(std::string(255 - 4, 'n') + ".png");
+    WriteBytes(file, {1});
+    Replace(file, {2, 3});
+    EXPECT_EQ(ReadBytes(file), (Bytes{2, 3}));
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
 TEST(ReplaceFileAtomically, ALinkStaysALinkAndItsTargetIsReplaced) {
     TempDir dir;
     WriteBytes(dir.File("target.png"), {9});
