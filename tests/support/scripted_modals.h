@@ -30,8 +30,8 @@ public:
     ScriptedModals(const ScriptedModals&) = delete;
     ScriptedModals& operator=(const ScriptedModals&) = delete;
 
-    void ChooseFiles(std::vector<std::string> files) { fileAnswers_.emplace_back(std::move(files)); }
-    void CancelFileDialog() { fileAnswers_.emplace_back(std::nullopt); }
+    void ChooseFiles(std::vector<std::string> files) { fileAnswers_.push_back({false, std::move(files)}); }
+    void CancelFileDialog() { fileAnswers_.push_back({true, {}}); }
     void AnswerMessageBox(int answer) { messageBoxAnswers_.push_back(answer); }
     // The messages of the exception reports so far; the test has seen them.
     std::vector<std::string> TakeExceptionReports() { return std::exchange(exceptionReports_, {}); }
@@ -45,9 +45,10 @@ public:
             ADD_FAILURE() << "file dialog \"" << request.title << "\" shown without a scripted answer";
             return std::nullopt;
         }
-        auto answer = std::move(fileAnswers_.front());
+        FileAnswer answer = std::move(fileAnswers_.front());
         fileAnswers_.pop_front();
-        return answer;
+        if (answer.cancelled) return std::nullopt;
+        return std::move(answer.files);
     }
 
     int RunMessageBox(const TMessageBoxRequest& request) override {
@@ -64,8 +65,13 @@ public:
     void ReportException(const std::string& message) override { exceptionReports_.push_back(message); }
 
 private:
+    struct FileAnswer {
+        bool cancelled;
+        std::vector<std::string> files;
+    };
+
     TModalRunner* previous_;
-    std::deque<std::optional<std::vector<std::string>>> fileAnswers_;
+    std::deque<FileAnswer> fileAnswers_;
     std::deque<int> messageBoxAnswers_;
     std::vector<std::string> exceptionReports_;
 };
