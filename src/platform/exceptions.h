@@ -46,6 +46,11 @@ class EInvalidGraphic : public Exception {
     using Exception::Exception;
 };
 
+// A bitmap (or another resource) of the size asked for cannot be made.
+class EOutOfResources : public Exception {
+    using Exception::Exception;
+};
+
 class EConvertError : public Exception {
     using Exception::Exception;
 };
