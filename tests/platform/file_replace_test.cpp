@@ -18,12 +18,6 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-std::size_t EntriesIn(const std::filesystem::path& folder) {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
-    return count;
-}
-
 void Replace(const std::string& fileName, const Bytes& bytes) {
     ReplaceFileAtomically(fileName, bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
@@ -38,7 +32,7 @@ TEST(ReplaceFileAtomically, ReplacesTheContentAndKeepsThePermissionBits) {
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
 TEST(ReplaceFileAtomically, AFileWithTheLongestNameAllowedIsReplaced) {
@@ -47,7 +41,7 @@ TEST(ReplaceFileAtomically, AFileWithTheLongestNameAllowedIsReplaced) {
     WriteBytes(file, {1});
     Replace(file, {2, 3});
     EXPECT_EQ(ReadBytes(file), (Bytes{2, 3}));
-    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
 TEST(ReplaceFileAtomically, ALinkStaysALinkAndItsTargetIsReplaced) {
@@ -77,7 +71,7 @@ TEST(ReplaceFileAtomically, AFileTheUserMayNotWriteIsRefusedAndUntouched) {
     ASSERT_NE(status, 2) << "cannot drop root's privileges here";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadBytes(file), (Bytes{1, 2, 3}));
-    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
 TEST(ReplaceFileAtomically, AWriteFailingPartWayLeavesTheOriginalAndNoTemporaryFile) {
@@ -96,7 +90,7 @@ TEST(ReplaceFileAtomically, AWriteFailingPartWayLeavesTheOriginalAndNoTemporaryF
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadBytes(file), original);
-    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
+    // How many files and folders the folder holds: a stray temporary file shows here.
+    std::size_t EntryCount() const {
+        std::size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path_)) ++count;
+        return count;
+    }
 
 private:
     std::filesystem::path path_;

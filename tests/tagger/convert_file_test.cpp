@@ -15,19 +15,13 @@ namespace {
 
 using namespace testing;
 
-std::size_t EntriesIn(const std::filesystem::path& folder) {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
-    return count;
-}
-
 Bytes SmallPng() { return Png({Ihdr(10, 10), TextChunk("Title", "a"), Idat(40), Iend()}); }
 
 TEST(ConvertFile, AFolderOrAMissingFileGives13) {
     TempDir dir;
     EXPECT_EQ(ConvertFile(dir.path().string(), kKindAuto, {}), 13);
     EXPECT_EQ(ConvertFile(dir.File("missing.png"), kKindAuto, {}), 13);
-    EXPECT_EQ(EntriesIn(dir.path()), 0u);
+    EXPECT_EQ(dir.EntryCount(), 0u);
 }
 
 TEST(ConvertFile, AFileAnotherProgramWritesGives13AndStaysUntouched) {
@@ -57,7 +51,7 @@ TEST(ConvertFile, AFileTheUserMayNotWriteRaisesTheCreateErrorAndStaysUntouched) 
     ASSERT_NE(status, 2) << "cannot drop root's privileges here";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadBytes(file), SmallPng());
-    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
 TEST(ConvertFile, AWriteFailingPartWayRaisesTheWriteErrorAndLeavesTheOriginalAlone) {
@@ -76,7 +70,7 @@ TEST(ConvertFile, AWriteFailingPartWayRaisesTheWriteErrorAndLeavesTheOriginalAlo
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadBytes(file), original);
-    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
 TEST(ConvertFile, ProcessesMessagesOnceAfterEveryChunkTextChunksIncluded) {
