@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/byte_order.h"
 #include "platform/stream.h"
 #include "tagger/tag_rewriter.h"
 
@@ -36,11 +37,6 @@ std::uint8_t Rewrite(const std::uint8_t* data, std::size_t size, const RunSettin
     return RewriteTags(input, output, settings.kind, hooks);
 }
 
-std::uint32_t BigEndian32(const std::uint8_t* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-           std::uint32_t{bytes[3]};
-}
-
 // A rewritten file is the signature and complete chunks with correct CRCs up to its very end,
 // and its only text chunks are the ones inserted after each IHDR.
 void RequireWellFormed(TMemoryStream& output, const RunSettings& settings, std::uint8_t result) {
@@ -51,11 +47,11 @@ void RequireWellFormed(TMemoryStream& output, const RunSettings& settings, std::
     std::size_t at = 8;
     while (at < size) {
         Require(size - at >= 12);
-        std::uint32_t length = BigEndian32(bytes + at);
+        std::uint32_t length = ReadMDword(bytes + at);
         Require(length <= 0x100000 && length <= size - at - 12);
         const std::uint8_t* type = bytes + at + 4;
         auto typeAndData = static_cast<std::int32_t>(length + 4);
-        Require(Crc32(type, typeAndData) == BigEndian32(type + typeAndData));
+        Require(Crc32(type, typeAndData) == ReadMDword(type + typeAndData));
         headers += std::memcmp(type, "IHDR", 4) == 0;
         texts += std::memcmp(type, "tEXt", 4) == 0;
         at += 12 + length;

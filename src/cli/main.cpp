@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/sli_command.h"
 #include "cli/tag_command.h"
 #include "cli/usage.h"
 
@@ -19,6 +20,7 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"tag", norvaldi::cli::RunTagCommand},
+    {"sli", norvaldi::cli::RunSliCommand},
 };
 
 int Dispatch(Arguments arguments) {

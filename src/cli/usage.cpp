@@ -1,7 +1,10 @@
 #include "cli/usage.h"
 
+#include <iomanip>
 #include <iostream>
+#include <string>
 
+#include "sli/sli_format.h"
 #include "tagger/tag_rewriter.h"
 
 namespace norvaldi::cli {
@@ -11,9 +14,12 @@ namespace {
 constexpr std::string_view kProgram = "norvaldi-cli";
 constexpr std::string_view kKindIndent = "                ";
 constexpr std::size_t kLineWidth = 80;
+constexpr int kSheetSizeWidth = 11;
 
 void PrintSynopsis(std::ostream& out) {
     out << "Usage: " << kProgram << " tag [--kind K] [--copyright] FILE...\n"
+        << "       " << kProgram << " sli pack SHEET.png [OUT.sli]\n"
+        << "       " << kProgram << " sli unpack FILE.sli [OUT.png]\n"
         << "       " << kProgram << " --help\n";
 }
 
@@ -36,6 +42,13 @@ void PrintKindNames(std::ostream& out) {
     out << '\n';
 }
 
+void PrintSheetLayouts(std::ostream& out) {
+    for (const SliSheetLayout& layout : kSliSheetLayouts) {
+        std::string size = std::to_string(layout.width) + " x " + std::to_string(layout.height);
+        out << kKindIndent << std::left << std::setw(kSheetSizeWidth) << size << layout.icons << '\n';
+    }
+}
+
 }  // namespace
 
 void PrintUsage(std::ostream& out) {
@@ -49,6 +62,14 @@ void PrintUsage(std::ostream& out) {
     out << kKindIndent << "(default auto: decided by the image size)\n"
         << "  --copyright   also insert the Copyright chunk\n"
         << "  --            the arguments that follow are files\n"
+        << "\n"
+        << "sli pack      Wraps an A5503SA icon sheet, a PNG file, unchanged into an .sli\n"
+        << "              download file. The title is OUT's name without folder and\n"
+        << "              extension, in Shift-JIS. OUT defaults to SHEET with the extension\n"
+        << "              .sli. The sheet is one of:\n";
+    PrintSheetLayouts(out);
+    out << "sli unpack    Writes the PNG file inside an .sli file, through its IEND chunk.\n"
+        << "              OUT defaults to FILE with the extension .png.\n"
         << "\n"
         << "Exit status: 0 when every file was converted, 1 when any was not, 2 when the\n"
         << "command line was wrong.\n";

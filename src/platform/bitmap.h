@@ -40,6 +40,11 @@ class TBitmap;
 // Drawing on a bitmap. Every copy converts through RGB (into a palette bitmap by the nearest
 // palette entry, into 15/16 bits by truncating each channel), clips to both bitmaps, and
 // leaves the destination as it was where the source rectangle lies outside the source.
+// A rectangle with no width or height, or a reversed one, draws nothing.
+//
+// Stretching replicates pixels: destination pixel (dest.Left + dx, dest.Top + dy) takes source
+// pixel (src.Left + dx * srcWidth / destWidth, src.Top + dy * srcHeight / destHeight), the
+// divisions rounding down; at equal sizes that is a plain copy.
 class TCanvas {
 public:
     explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
@@ -63,9 +68,21 @@ private:
     TBitmap& bitmap_;
 };
 
+// The most bytes of pixels one bitmap may hold (and the longest row): larger sizes raise
+// EOutOfResources instead of allocating.
+constexpr std::int64_t kMaxBitmapBytes = std::int64_t{1} << 30;
+
 // A device-independent bitmap: rows top-down, each padded to a multiple of 4 bytes;
 // pixel formats 1, 4, 8 (with a palette), 15 (5-5-5), 16 (5-6-5), 24 (B, G, R) and
 // 32 (B, G, R, x). A new bitmap is empty and has the device format (stored as 24 bits).
+//
+// PixelFormat() reports the format last set: pfDevice is stored exactly as pf24bit and pfCustom
+// exactly as pf15bit, so 24 and 15 bits per pixel describe them.
+//
+// Colours: a 5-bit channel v reads as (v << 3) | (v >> 2), a 6-bit one as (v << 2) | (v >> 4);
+// writing 15 or 16 bits keeps the top 5 or 6 bits of each channel. A pixel index past the end of
+// the palette reads as black. A palette-index colour (0x01000000 + i) given to the canvas stands
+// for the colour of entry i of the bitmap's palette; a colour that names nothing draws nothing.
 class TBitmap : public TObject {
 public:
     TBitmap();
@@ -75,38 +92,56 @@ public:
 
     int Width() const;
     int Height() const;
-    // Size changes keep the pixels that still fit; new pixels are 0. A size whose pixels
-    // cannot be held raises EOutOfResources and leaves the bitmap as it was.
+    // Size changes keep the pixels that still fit; new pixels are 0; a negative size counts
+    // as 0. A size whose row or pixels would pass kMaxBitmapBytes raises EOutOfResources and
+    // leaves the bitmap as it was.
     void SetWidth(int width);
     void SetHeight(int height);
     void SetSize(int width, int height);
     bool Empty() const;
 
     TPixelFormat PixelFormat() const;
-    // Converts the pixels there are into the new format through RGB.
+    // Converts the pixels there are into the new format through RGB. A palette format keeps
+    // the bitmap's palette when the format can index all its entries, and otherwise takes the
+    // default palette: grey levels evenly from black to white (2, 16 or 256 of them). The
+    // other formats drop the palette. Raises EOutOfResources (bitmap unchanged) when the
+    // pixels in the new format would pass kMaxBitmapBytes.
     void SetPixelFormat(TPixelFormat format);
 
+    // The palette that the pixels index; a palette format always has one.
     HPALETTE Palette() const;
-    // The bitmap keeps the palette; pixel values stay as they are.
+    // The bitmap keeps the palette; pixel values stay as they are. The null handle gives a
+    // palette format its default palette back.
     void SetPalette(HPALETTE palette);
 
+    // The first byte of a row (0 is the top one); a row outside the bitmap raises EInvalidGraphic.
     std::uint8_t* ScanLine(int row);
     const std::uint8_t* ScanLine(int row) const;
     int LineSize() const;  // bytes of one row, padding included
 
     bool Transparent() const;
     void SetTransparent(bool transparent);
-    // An RGB colour value or a palette index colour (0x01000000 + i).
+    // An RGB colour value or a palette index colour (0x01000000 + i); clNone until set, so a
+    // transparent bitmap without a colour draws like an opaque one. With an RGB colour, source
+    // pixels whose RGB equals it are transparent; with a palette index colour, pixels of a
+    // palette bitmap holding that index (for other formats, pixels of that entry's colour).
     TColor TransparentColor() const;
     void SetTransparentColor(TColor color);
 
-    // A deep copy of source (pixels, format, palette, transparency); nullptr empties this one.
+    // A deep copy of source (pixels, format, palette, transparency); nullptr makes this one
+    // like a new bitmap (empty, device format, no palette, not transparent).
     void Assign(const TBitmap* source);
 
     TCanvas& Canvas();
-    // Fires OnChange; called after every change made through the bitmap's own operations.
+    // Fires OnChange; called after every change made through the bitmap's own operations
+    // (size, format, palette, transparency, Assign, load, canvas drawing). Writing through
+    // ScanLine does not fire it.
     void Changed();
 
+    // BMP files: 1, 4 and 8 bits with their colour table; 15 bits as 16-bit 5-5-5, 16 bits as
+    // 16-bit 5-6-5 bit fields, 24 and 32 bits. Saving writes bottom-up rows; loading also takes
+    // top-down files and replaces the whole bitmap (not transparent afterwards). A malformed,
+    // truncated or too large file raises EInvalidGraphic and leaves the bitmap as it was.
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName) const;
     void LoadFromStream(TStream& stream);

@@ -1,6 +1,7 @@
 #include "platform/palette.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace norvaldi {
 
@@ -16,6 +17,24 @@ int GetPaletteEntries(const HPALETTE& palette, int start, int count, TPaletteEnt
     int n = std::min(count, size - start);
     std::copy_n(palette->Entries().begin() + start, n, entries);
     return n;
+}
+
+int NearestPaletteEntry(const TPaletteEntry* entries, int count, TColor color) {
+    const int red = GetRValue(color);
+    const int green = GetGValue(color);
+    const int blue = GetBValue(color);
+    int best = 0;
+    int bestDistance = 0x1000000;  // above any real distance: the first entry always takes its place
+    for (int i = 0; i < count; ++i) {
+        int distance = std::abs(entries[i].peRed - red) + std::abs(entries[i].peGreen - green) +
+                       std::abs(entries[i].peBlue - blue);
+        if (distance == 0) return i;
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 }  // namespace norvaldi

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/color.h"
+
 namespace norvaldi {
 
 // A palette entry in the system palette's form: red, green, blue, flags.
@@ -34,5 +36,10 @@ HPALETTE CreatePalette(const TPaletteEntry* entries, int count);
 // Copies up to count entries from start on; the number copied (0 for the null handle, a
 // start outside the palette or a count of 0 or less).
 int GetPaletteEntries(const HPALETTE& palette, int start, int count, TPaletteEntry* entries);
+
+// The index of the entry nearest to an RGB colour value (0x00BBGGRR): the distance is the sum of
+// the absolute differences of red, green and blue; an exact match ends the search, and among
+// equally near entries the first wins. 0 when count is 0 or less.
+int NearestPaletteEntry(const TPaletteEntry* entries, int count, TColor color);
 
 }  // namespace norvaldi

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/cli_run.h"
 #include "support/child_process.h"
 #include "support/png_chunks.h"
 #include "support/temp_dir.h"
@@ -21,42 +22,6 @@ namespace norvaldi {
 namespace {
 
 using namespace testing;
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-struct CliSetup {
-    std::function<void()> inChild;  // runs in the child before the program starts
-    int errorFd = -1;               // standard error goes here instead of being caught
-};
-
-// Runs the program with the arguments and catches what it prints.
-CliRun RunCli(const std::vector<std::string>& arguments, const CliSetup& setup = {}) {
-    TempDir outputs;
-    std::string outFile = outputs.File("out");
-    std::string errFile = outputs.File("err");
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDOUT_FILENO);
-        ::dup2(setup.errorFd >= 0 ? setup.errorFd : ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666),
-               STDERR_FILENO);
-        if (setup.inChild) setup.inChild();
-        std::vector<char*> argv{const_cast<char*>(NORVALDI_CLI)};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(NORVALDI_CLI, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    Bytes out = ReadBytes(outFile);
-    Bytes err = ReadBytes(errFile);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), std::string(out.begin(), out.end()),
-            std::string(err.begin(), err.end())};
-}
 
 Bytes SizedPng(std::uint32_t width, std::uint32_t height) {
     return Png({Ihdr(width, height), TextChunk("Title", "a"), Idat(40), Iend()});

@@ -1,0 +1,246 @@
+#include "platform/bmp_file.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "platform/pixel_format.h"
+
+namespace norvaldi {
+
+namespace {
+
+constexpr int kFileHeaderSize = 14;
+constexpr int kInfoHeaderSize = 40;      // the header most files carry
+constexpr int kMaxInfoHeaderSize = 124;  // the largest header version
+constexpr int kBitFieldsSize = 12;       // red, green and blue masks after a 40-byte header
+constexpr std::uint32_t kCompressionRgb = 0;
+constexpr std::uint32_t kCompressionBitFields = 3;
+constexpr int kColorTableEntrySize = 4;  // blue, green, red, reserved
+
+struct ChannelMasks {
+    std::uint32_t red;
+    std::uint32_t green;
+    std::uint32_t blue;
+    bool operator==(const ChannelMasks&) const = default;
+};
+
+constexpr ChannelMasks kMasks555{0x7C00, 0x03E0, 0x001F};
+constexpr ChannelMasks kMasks565{0xF800, 0x07E0, 0x001F};
+constexpr ChannelMasks kMasks888{0xFF0000, 0x00FF00, 0x0000FF};
+
+[[noreturn]] void Malformed(const std::string& what) {
+    throw EInvalidGraphic("ビットマップ ファイルが不正です: " + what);
+}
+
+std::uint32_t Get32(const std::uint8_t* p) {
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+void Put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+// Reads exactly count bytes or raises EInvalidGraphic naming the part that ends early.
+void ReadPart(TStream& stream, void* buffer, std::int64_t count, const char* part) {
+    if (stream.Read(buffer, count) != count) Malformed(std::string(part) + "が途中で切れています");
+}
+
+// What the headers say, checked.
+struct BmpLayout {
+    int width = 0;
+    int height = 0;
+    bool topDown = false;
+    TPixelFormat format = pf24bit;
+    int colorCount = 0;            // colour table entries to read
+    std::int64_t pixelOffset = 0;  // from the start of the file
+    std::int64_t tableOffset = 0;
+};
+
+TPixelFormat FormatOf(int bitCount, std::uint32_t compression, const ChannelMasks& masks) {
+    if (compression != kCompressionRgb && compression != kCompressionBitFields)
+        Malformed("圧縮形式 " + std::to_string(compression) + " には対応していません");
+    const bool bitFields = compression == kCompressionBitFields;
+    switch (bitCount) {
+        case 1:
+            if (!bitFields) return pf1bit;
+            break;
+        case 4:
+            if (!bitFields) return pf4bit;
+            break;
+        case 8:
+            if (!bitFields) return pf8bit;
+            break;
+        case 16:
+            if (!bitFields || masks == kMasks555) return pf15bit;
+            if (masks == kMasks565) return pf16bit;
+            Malformed("16 ビットのビット マスクには対応していません");
+        case 24:
+            if (!bitFields) return pf24bit;
+            break;
+        case 32:
+            if (!bitFields || masks == kMasks888) return pf32bit;
+            Malformed("32 ビットのビット マスクには対応していません");
+        default: Malformed("1 ピクセルあたり " + std::to_string(bitCount) + " ビットには対応していません");
+    }
+    Malformed(std::to_string(bitCount) + " ビットにビット マスクは使えません");
+}
+
+BmpLayout ReadLayout(TStream& stream) {
+    std::array<std::uint8_t, kFileHeaderSize + kMaxInfoHeaderSize + kBitFieldsSize> header{};
+    ReadPart(stream, header.data(), kFileHeaderSize + 4, "ヘッダー");
+    if (header[0] != 'B' || header[1] != 'M') Malformed("BM で始まっていません");
+    const std::uint32_t infoSize = Get32(&header[kFileHeaderSize]);
+    if (infoSize < kInfoHeaderSize || infoSize > kMaxInfoHeaderSize)
+        Malformed("情報ヘッダーの大きさ " + std::to_string(infoSize) + " には対応していません");
+    std::uint8_t* info = &header[kFileHeaderSize];
+    ReadPart(stream, info + 4, infoSize - 4, "情報ヘッダー");
+    const auto compression = Get32(info + 16);
+    std::int64_t headersEnd = kFileHeaderSize + infoSize;
+    if (compression == kCompressionBitFields && infoSize == kInfoHeaderSize) {
+        ReadPart(stream, info + infoSize, kBitFieldsSize, "ビット マスク");
+        headersEnd += kBitFieldsSize;
+    }
+    BmpLayout layout;
+    const auto width = static_cast<std::int32_t>(Get32(info + 4));
+    const auto height = static_cast<std::int32_t>(Get32(info + 8));
+    if (width < 0 || height == INT32_MIN)
+        Malformed("幅 " + std::to_string(width) + "、高さ " + std::to_string(height) + " は使えません");
+    if (Get16(info + 12) != 1) Malformed("プレーン数が 1 ではありません");
+    const int bitCount = Get16(info + 14);
+    layout.format = FormatOf(bitCount, compression, {Get32(info + 40), Get32(info + 44), Get32(info + 48)});
+    layout.width = width;
+    layout.height = height < 0 ? -height : height;
+    layout.topDown = height < 0;
+    if (bitCount <= 8) {
+        const std::uint32_t used = Get32(info + 32);
+        const std::uint32_t most = 1u << bitCount;
+        if (used > most) Malformed("カラー テーブルの " + std::to_string(used) + " 色は多すぎます");
+        layout.colorCount = static_cast<int>(used == 0 ? most : used);
+    }
+    layout.tableOffset = headersEnd;
+    layout.pixelOffset = Get32(&header[10]);
+    if (layout.pixelOffset < headersEnd + std::int64_t{layout.colorCount} * kColorTableEntrySize)
+        Malformed("画素データの位置 " + std::to_string(layout.pixelOffset) + " がヘッダーと重なっています");
+    return layout;
+}
+
+// Size checks made before anything is allocated: the limit, then whether the stream holds the rows.
+void CheckPixelData(const BmpLayout& layout, TStream& stream, std::int64_t fileStart) {
+    const std::int64_t rowBytes = RowBytes(layout.width, StoredBitCount(layout.format));
+    if (rowBytes > kMaxBitmapBytes || rowBytes * layout.height > kMaxBitmapBytes)
+        Malformed(std::to_string(layout.width) + " × " + std::to_string(layout.height) + " ピクセルは大きすぎます");
+    if (stream.Size() - fileStart < layout.pixelOffset + rowBytes * layout.height)
+        Malformed("画素データが途中で切れています");
+}
+
+HPALETTE ReadColorTable(TStream& stream, int count) {
+    std::vector<std::uint8_t> table(static_cast<std::size_t>(count) * kColorTableEntrySize);
+    ReadPart(stream, table.data(), static_cast<std::int64_t>(table.size()), "カラー テーブル");
+    std::vector<TPaletteEntry> entries(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::uint8_t* bgr = &table[i * kColorTableEntrySize];
+        entries[i] = {bgr[2], bgr[1], bgr[0], 0};
+    }
+    return CreatePalette(entries.data(), count);
+}
+
+void ReadRows(TStream& stream, const BmpLayout& layout, TBitmap& bitmap) {
+    if (bitmap.Empty()) return;
+    for (int i = 0; i < layout.height; ++i) {
+        const int row = layout.topDown ? i : layout.height - 1 - i;
+        ReadPart(stream, bitmap.ScanLine(row), bitmap.LineSize(), "画素データ");
+    }
+}
+
+std::vector<std::uint8_t> Headers(const TBitmap& bitmap, const HPALETTE& colorTable, int colorCount) {
+    const int bitCount = StoredBitCount(bitmap.PixelFormat());
+    const bool bitFields = bitCount == 16;
+    const auto pixelBytes = static_cast<std::uint32_t>(RowBytes(bitmap.Width(), bitCount) * bitmap.Height());
+    const auto offset = static_cast<std::uint32_t>(
+        kFileHeaderSize + kInfoHeaderSize + (bitFields ? kBitFieldsSize : 0) + colorCount * kColorTableEntrySize);
+    std::vector<std::uint8_t> out{'B', 'M'};
+    Put32(out, offset + pixelBytes);
+    Put32(out, 0);  // reserved
+    Put32(out, offset);
+    Put32(out, kInfoHeaderSize);
+    Put32(out, static_cast<std::uint32_t>(bitmap.Width()));
+    Put32(out, static_cast<std::uint32_t>(bitmap.Height()));  // positive: rows bottom-up
+    Put16(out, 1);                                            // planes
+    Put16(out, static_cast<std::uint16_t>(bitCount == 15 ? 16 : bitCount));
+    Put32(out, bitFields ? kCompressionBitFields : kCompressionRgb);
+    Put32(out, pixelBytes);
+    Put32(out, 0);  // horizontal resolution: unknown
+    Put32(out, 0);  // vertical resolution: unknown
+    Put32(out, static_cast<std::uint32_t>(colorCount));
+    Put32(out, 0);  // all colours important
+    if (bitFields)
+        for (std::uint32_t mask : {kMasks565.red, kMasks565.green, kMasks565.blue}) Put32(out, mask);
+    for (int i = 0; i < colorCount; ++i) {
+        const TPaletteEntry& entry = colorTable->Entries()[static_cast<std::size_t>(i)];
+        out.insert(out.end(), {entry.peBlue, entry.peGreen, entry.peRed, 0});
+    }
+    return out;
+}
+
+}  // namespace
+
+void ReadBmpFile(TStream& stream, TBitmap& bitmap) {
+    const std::int64_t fileStart = stream.Position();
+    const BmpLayout layout = ReadLayout(stream);
+    CheckPixelData(layout, stream, fileStart);
+    bitmap.SetPixelFormat(layout.format);
+    stream.SetPosition(fileStart + layout.tableOffset);
+    if (layout.colorCount > 0) bitmap.SetPalette(ReadColorTable(stream, layout.colorCount));
+    bitmap.SetSize(layout.width, layout.height);
+    stream.SetPosition(fileStart + layout.pixelOffset);
+    ReadRows(stream, layout, bitmap);
+}
+
+void WriteBmpFile(TStream& stream, const TBitmap& bitmap) {
+    const int bitCount = StoredBitCount(bitmap.PixelFormat());
+    const HPALETTE palette = bitmap.Palette();
+    const int colorCount = IsPaletteBitCount(bitCount) && palette
+                               ? std::min(static_cast<int>(palette->Entries().size()), 1 << bitCount)
+                               : 0;
+    const std::vector<std::uint8_t> headers = Headers(bitmap, palette, colorCount);
+    stream.WriteBuffer(headers.data(), static_cast<std::int64_t>(headers.size()));
+    if (bitmap.Empty()) return;
+    for (int row = bitmap.Height() - 1; row >= 0; --row) stream.WriteBuffer(bitmap.ScanLine(row), bitmap.LineSize());
+}
+
+}  // namespace norvaldi
+
+namespace norvaldi {
+
+void TBitmap::LoadFromStream(TStream& stream) {
+    TBitmap loaded;
+    try {
+        ReadBmpFile(stream, loaded);
+    } catch (const EReadError&) {
+        throw EInvalidGraphic("ビットマップ ファイルが不正です: 読み込めません");
+    }
+    image_.swap(loaded.image_);
+    Changed();
+}
+
+void TBitmap::SaveToStream(TStream& stream) const { WriteBmpFile(stream, *this); }
+
+void TBitmap::LoadFromFile(const std::string& fileName) {
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(stream);
+}
+
+void TBitmap::SaveToFile(const std::string& fileName) const {
+    TFileStream stream(fileName, fmCreate);
+    SaveToStream(stream);
+}
+
+}  // namespace norvaldi

@@ -1,0 +1,71 @@
+#include "sli/sli_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/byte_order.h"
+
+namespace norvaldi {
+
+namespace {
+
+constexpr std::size_t kPngSignatureSize = 8;
+constexpr std::size_t kPngChunkOverhead = 12;  // length, type and CRC
+constexpr std::size_t kLengthFieldSize = 4;
+// The TITL and DLIH blocks; the DLID block's own length is not trusted (the PNG finds its end).
+constexpr int kFollowedLengths = 2;
+
+[[noreturn]] void ThrowDamaged(const std::string& what) { throw ESliFileError("damaged .sli file: " + what); }
+
+// The position the block length at position leads to.
+std::size_t FollowBlockLength(std::span<const std::uint8_t> file, std::size_t position) {
+    if (file.size() - position < kLengthFieldSize) {
+        ThrowDamaged("the file ends inside the block length at offset " + std::to_string(position));
+    }
+    std::uint32_t length = ReadMDword(file.data() + position);
+    // Compared against what is left, so a huge length cannot wrap the sum around.
+    if (length > file.size() - position) {
+        ThrowDamaged("the block length " + std::to_string(length) + " at offset " + std::to_string(position) +
+                     " points outside the file");
+    }
+    return position + length;
+}
+
+// The length of the PNG at the start of png through its IEND chunk; all of png when no IEND
+// chunk is reached before the chunks run off the end.
+std::size_t LengthThroughIend(std::span<const std::uint8_t> png) {
+    std::size_t at = kPngSignatureSize;
+    while (at <= png.size() && png.size() - at >= kPngChunkOverhead) {
+        std::uint32_t length = ReadMDword(png.data() + at);
+        if (length > png.size() - at - kPngChunkOverhead) break;
+        bool iend = std::memcmp(png.data() + at + 4, "IEND", 4) == 0;
+        at += kPngChunkOverhead + length;
+        if (iend) return at;
+    }
+    return png.size();
+}
+
+}  // namespace
+
+bool HasSliMagic(std::span<const std::uint8_t> file) {
+    return file.size() >= kSliMagic.size() && std::equal(kSliMagic.begin(), kSliMagic.end(), file.begin());
+}
+
+std::size_t FindEmbeddedPng(std::span<const std::uint8_t> file) {
+    if (!HasSliMagic(file)) {
+        throw ESliFileError("not an .sli file: it does not start with \"" + std::string(kSliMagic) + "\"");
+    }
+    if (file.size() < kSliTitleBlockOffset) ThrowDamaged("the file ends inside its header");
+    std::size_t position = kSliTitleBlockOffset;
+    for (int followed = 0; followed < kFollowedLengths; ++followed) position = FollowBlockLength(file, position);
+    if (file.size() - position <= kSliBlockHeaderSize) ThrowDamaged("no PNG follows the DLID block header");
+    return position + kSliBlockHeaderSize;
+}
+
+std::span<const std::uint8_t> EmbeddedPngBytes(std::span<const std::uint8_t> file) {
+    std::span<const std::uint8_t> rest = file.subspan(FindEmbeddedPng(file));
+    return rest.first(LengthThroughIend(rest));
+}
+
+}  // namespace norvaldi

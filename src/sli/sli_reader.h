@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "sli/sli_format.h"
+
+namespace norvaldi {
+
+// Reading a .sli file held whole in memory. Nothing is read outside the bytes given.
+
+// Whether the file starts with the .sli magic; anything else is not a .sli file (it may be a
+// plain PNG).
+bool HasSliMagic(std::span<const std::uint8_t> file);
+
+// The offset of the embedded PNG: past the TITL and DLIH blocks, found by following their two
+// lengths, and past the DLID length and tag. Tags, title, arrangement bytes and the DLID length
+// are not looked at, so a file that differs there is still read. Raises ESliFileError for a
+// file without the magic, or whose lengths lead outside the file, or with no byte left for
+// the PNG.
+std::size_t FindEmbeddedPng(std::span<const std::uint8_t> file);
+
+// The embedded PNG: from its offset up to and including its IEND chunk, or all the rest of the
+// file when its chunks end without one. Raises ESliFileError as FindEmbeddedPng does.
+std::span<const std::uint8_t> EmbeddedPngBytes(std::span<const std::uint8_t> file);
+
+}  // namespace norvaldi
