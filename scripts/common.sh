@@ -5,7 +5,18 @@ NORVALDI_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 NORVALDI_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-qpa-plugins
   fonts-ipafont-gothic libgtest-dev libgmock-dev)
-NORVALDI_TEST_PACKAGES=(libpng-dev pngcheck clang libclang-rt-14-dev)
+NORVALDI_TEST_PACKAGES=(libpng-dev pngcheck clang libclang-rt-14-dev desktop-file-utils
+  libxml2-utils shared-mime-info groff-base)
+NORVALDI_PACKAGE_BUILD_PACKAGES=(dpkg-dev file)
+
+# Runs a command as root: directly when the script already is, else through sudo.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  else
+    sudo "$@"
+  fi
+}
 
 # Installs the Debian packages that are missing: one apt-get update, then one apt-get install.
 install_packages() {
@@ -15,11 +26,9 @@ install_packages() {
       missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   echo "Installing: ${missing[*]}" >&2
-  "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  as_root apt-get update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
 # configure_and_build BUILD_DIR [CMAKE OPTION...]

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: all of them (windows under Qt's offscreen platform), then the
 # tests without windows again under AddressSanitizer and UndefinedBehaviorSanitizer, then a
-# short run of each fuzz target.
+# short run of each fuzz target, and last the Debian package: built, installed, run and removed.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 install_packages "${NORVALDI_PACKAGES[@]}" "${NORVALDI_TEST_PACKAGES[@]}"
@@ -16,3 +16,5 @@ configure_and_build "$NORVALDI_ROOT/build/asan" -DCMAKE_BUILD_TYPE=Debug -DNORVA
 ctest --test-dir "$NORVALDI_ROOT/build/asan" --output-on-failure -j "$jobs"
 
 "$NORVALDI_ROOT/scripts/fuzz.sh" "${NORVALDI_FUZZ_SECONDS:-30}"
+
+"$NORVALDI_ROOT/scripts/package-check.sh"

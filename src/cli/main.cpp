@@ -30,6 +30,10 @@ int Dispatch(Arguments arguments) {
         PrintUsage(std::cout);
         return kExitDone;
     }
+    if (arguments[0] == "--version") {
+        PrintVersion(std::cout);
+        return kExitDone;
+    }
     for (const Subcommand& subcommand : kSubcommands) {
         if (subcommand.name == arguments[0]) return subcommand.run(arguments.subspan(1));
     }

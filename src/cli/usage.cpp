@@ -20,7 +20,8 @@ void PrintSynopsis(std::ostream& out) {
     out << "Usage: " << kProgram << " tag [--kind K] [--copyright] FILE...\n"
         << "       " << kProgram << " sli pack SHEET.png [OUT.sli]\n"
         << "       " << kProgram << " sli unpack FILE.sli [OUT.png]\n"
-        << "       " << kProgram << " --help\n";
+        << "       " << kProgram << " --help\n"
+        << "       " << kProgram << " --version\n";
 }
 
 // The kind names, filled into indented lines.
@@ -74,6 +75,8 @@ void PrintUsage(std::ostream& out) {
         << "Exit status: 0 when every file was converted, 1 when any was not, 2 when the\n"
         << "command line was wrong.\n";
 }
+
+void PrintVersion(std::ostream& out) { out << kProgram << " " NORVALDI_VERSION "\n"; }
 
 int UsageError(const std::string& message) {
     std::cerr << kProgram << ": " << message << '\n';

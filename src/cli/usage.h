@@ -21,6 +21,9 @@ enum ExitStatus : int {
 // The program's usage text, every subcommand included.
 void PrintUsage(std::ostream& out);
 
+// The program's name and version, one line.
+void PrintVersion(std::ostream& out);
+
 // Reports a wrong command line on standard error, followed by the usage; gives kExitUsage.
 int UsageError(const std::string& message);
 

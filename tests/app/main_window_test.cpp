@@ -27,6 +27,7 @@
 #include "icontool/icon_tool_window.h"
 #include "support/application_environment.h"
 #include "support/png_chunks.h"
+#include "support/program_run.h"
 #include "support/qt_printers.h"
 #include "support/scripted_modals.h"
 #include "support/temp_dir.h"
@@ -174,6 +175,18 @@ TEST_F(MainWindowTest, StartsIdleWithTheStartLogLinesAndAutomaticKind) {
     EXPECT_EQ(Form1->windowTitle(), "norvaldi");
     ExpectIdle();
     EXPECT_FALSE(Form2->isVisible());
+}
+
+TEST_F(MainWindowTest, VersionOptionPrintsTheVersionOfTheStartLineWithoutADisplay) {
+    const std::string startLinePrefix = "Qemo software - norvaldi ver.";
+    std::string startLine = LogLines().at(1);
+    ASSERT_EQ(startLine.rfind(startLinePrefix, 0), 0u) << startLine;
+    // Without a display the program would end in Qt's fatal error if it made its application first.
+    testing::ProgramRun run = testing::RunProgram(
+        NORVALDI_APP, {"--version"}, {.removedVariables = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "norvaldi " + startLine.substr(startLinePrefix.size()) + "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(MainWindowTest, KindListIndexIsTheKindCode) {

@@ -1,0 +1,25 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cli/cli_run.h"
+
+namespace norvaldi {
+namespace {
+
+using namespace testing;
+
+TEST(VersionOption, PrintsTheProgramNameAndTheProjectVersionAndExitsZero) {
+    CliRun run = RunCli({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "norvaldi-cli " NORVALDI_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(VersionOption, IsListedInTheUsage) {
+    CliRun run = RunCli({"--help"});
+    EXPECT_NE(run.out.find("\n       norvaldi-cli --version\n"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace norvaldi

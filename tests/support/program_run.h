@@ -1,0 +1,74 @@
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace norvaldi::testing {
+
+// Runs a built program in a child process, as a user would.
+
+struct ProgramRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+struct ProgramSetup {
+    std::function<void()> inChild{};  // runs in the child before the program starts
+    int errorFd = -1;               // standard error goes here instead of being caught
+    std::vector<std::string> removedVariables{};  // environment variables the program does not get
+};
+
+// This process's environment without the named variables, ready for execve. The strings stay
+// owned by environ.
+inline std::vector<char*> EnvironmentWithout(const std::vector<std::string>& removed) {
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string_view variable(*entry);
+        std::string_view name = variable.substr(0, variable.find('='));
+        if (std::find(removed.begin(), removed.end(), name) == removed.end()) environment.push_back(*entry);
+    }
+    environment.push_back(nullptr);
+    return environment;
+}
+
+// Runs the program with the arguments and catches what it prints.
+inline ProgramRun RunProgram(const char* program, const std::vector<std::string>& arguments,
+                             const ProgramSetup& setup = {}) {
+    TempDir outputs;
+    std::string outFile = outputs.File("out");
+    std::string errFile = outputs.File("err");
+    // Built before the fork: the child of a threaded process should only exec.
+    std::vector<char*> environment = EnvironmentWithout(setup.removedVariables);
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDOUT_FILENO);
+        ::dup2(setup.errorFd >= 0 ? setup.errorFd : ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666),
+               STDERR_FILENO);
+        if (setup.inChild) setup.inChild();
+        ::execve(program, argv.data(), environment.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Bytes out = ReadBytes(outFile);
+    Bytes err = ReadBytes(errFile);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), std::string(out.begin(), out.end()),
+            std::string(err.begin(), err.end())};
+}
+
+}  // namespace norvaldi::testing
