@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/decode_command.h"
 #include "cli/sli_command.h"
 #include "cli/tag_command.h"
 #include "cli/usage.h"
@@ -21,6 +22,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"tag", norvaldi::cli::RunTagCommand},
     {"sli", norvaldi::cli::RunSliCommand},
+    {"decode", norvaldi::cli::RunDecodeCommand},
 };
 
 int Dispatch(Arguments arguments) {

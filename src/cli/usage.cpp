@@ -20,6 +20,7 @@ void PrintSynopsis(std::ostream& out) {
     out << "Usage: " << kProgram << " tag [--kind K] [--copyright] FILE...\n"
         << "       " << kProgram << " sli pack SHEET.png [OUT.sli]\n"
         << "       " << kProgram << " sli unpack FILE.sli [OUT.png]\n"
+        << "       " << kProgram << " decode IN.png OUT.bmp [--alpha ALPHA.bmp]\n"
         << "       " << kProgram << " --help\n"
         << "       " << kProgram << " --version\n";
 }
@@ -71,6 +72,13 @@ void PrintUsage(std::ostream& out) {
     PrintSheetLayouts(out);
     out << "sli unpack    Writes the PNG file inside an .sli file, through its IEND chunk.\n"
         << "              OUT defaults to FILE with the extension .png.\n"
+        << "\n"
+        << "decode Decodes a PNG file into a BMP file in the bitmap's own pixel format and\n"
+        << "       palette (16-bit samples keep their high byte; alpha never enters it) and\n"
+        << "       prints one line: width, height, bits (the bitmap's), source_bits, trans\n"
+        << "       and bg (-1 or a colour value), gamma, interlace, gray, alpha.\n"
+        << "  --alpha ALPHA.bmp   also write the alpha bitmap (255 - alpha, 8 bits), when\n"
+        << "                      the image has alpha a colour key cannot express\n"
         << "\n"
         << "Exit status: 0 when every file was converted, 1 when any was not, 2 when the\n"
         << "command line was wrong.\n";

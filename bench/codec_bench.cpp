@@ -1,0 +1,332 @@
+// Times the codec's PNG reader against libpng and libspng, and against inflating the same
+// image data alone (the floor any decoder stands on), in one run: every round decodes each
+// file with each decoder in turn, and the best round counts. Prints the times and the ratios.
+//
+// Arguments: PNG files or folders of them. Without any: the PngSuite images of the tests plus
+// a 2-megapixel photograph-like RGB image and a 1-megapixel palette image, written with libpng
+// into a temporary folder at the start of the run.
+
+#include <png.h>
+#include <spng.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/exceptions.h"
+#include "platform/stream.h"
+#include "png/png_read_stream.h"
+
+namespace {
+
+using namespace norvaldi;
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+constexpr int kRounds = 7;
+
+struct PngFile {
+    std::string name;
+    Bytes bytes;
+    Bytes imageData;          // the IDAT chunks' data, joined
+    std::size_t rawSize = 0;  // bytes the image data inflate to
+};
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// Joins the IDAT data of a well-formed file; false when the chunks run past the end.
+bool CollectImageData(PngFile& file) {
+    std::size_t at = 8;
+    while (at + 12 <= file.bytes.size()) {
+        const std::size_t length = BigEndian32(&file.bytes[at]);
+        if (at + 12 + length > file.bytes.size()) return false;
+        if (std::equal(file.bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                       file.bytes.begin() + static_cast<std::ptrdiff_t>(at + 8), "IDAT")) {
+            auto data = file.bytes.begin() + static_cast<std::ptrdiff_t>(at + 8);
+            file.imageData.insert(file.imageData.end(), data, data + static_cast<std::ptrdiff_t>(length));
+        }
+        at += 12 + length;
+    }
+    return !file.imageData.empty();
+}
+
+// ---- the decoders; each returns false when it cannot decode the file ----
+
+bool DecodeWithReader(const PngFile& file) {
+    TMemoryStream stream;
+    stream.WriteBuffer(file.bytes.data(), static_cast<std::int64_t>(file.bytes.size()));
+    stream.SetPosition(0);
+    TBitmap bitmap;
+    TBitmap alpha;
+    TZYLPNGReadStream reader;
+    reader.AlphaBitmap = &alpha;
+    try {
+        reader.LoadFromStream(&bitmap, stream, 0);
+    } catch (const EInvalidGraphic&) {
+        return false;
+    }
+    return !bitmap.Empty();
+}
+
+struct MemoryReader {
+    const Bytes* bytes;
+    std::size_t at;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
+    auto* source = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (source->at + count > source->bytes->size()) png_error(png, "read past the end");
+    std::copy_n(source->bytes->data() + source->at, count, out);
+    source->at += count;
+}
+
+// libpng in the file's own sample format, as the other decoders are timed. Only trivially
+// destructible locals from setjmp on: libpng leaves by longjmp.
+bool DecodeRowsWithLibpng(png_structp png, png_infop info, Bytes& pixels, std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_size_t rowBytes = png_get_rowbytes(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    pixels.resize(rowBytes * height);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels.data() + y * rowBytes;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+bool DecodeWithLibpng(const PngFile& file) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    MemoryReader source{&file.bytes, 0};
+    png_set_read_fn(png, &source, ReadFromMemory);
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    Bytes pixels;
+    std::vector<png_bytep> rows;
+    const bool decoded = DecodeRowsWithLibpng(png, info, pixels, rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return decoded;
+}
+
+bool DecodeWithSpng(const PngFile& file) {
+    spng_ctx* context = spng_ctx_new(0);
+    spng_set_crc_action(context, SPNG_CRC_USE, SPNG_CRC_USE);
+    spng_set_png_buffer(context, file.bytes.data(), file.bytes.size());
+    std::size_t size = 0;
+    bool decoded = spng_decoded_image_size(context, SPNG_FMT_PNG, &size) == 0;
+    if (decoded) {
+        Bytes pixels(size);
+        decoded = spng_decode_image(context, pixels.data(), size, SPNG_FMT_PNG, 0) == 0;
+    }
+    spng_ctx_free(context);
+    return decoded;
+}
+
+bool InflateAlone(const PngFile& file) {
+    Bytes raw(file.rawSize);
+    uLongf size = static_cast<uLongf>(raw.size());
+    return uncompress(raw.data(), &size, file.imageData.data(), static_cast<uLong>(file.imageData.size())) == Z_OK;
+}
+
+// Bytes the image data inflate to: filter bytes and rows of every pass.
+std::size_t RawSize(const PngFile& file) {
+    z_stream stream{};
+    inflateInit(&stream);
+    stream.next_in = const_cast<Bytef*>(file.imageData.data());
+    stream.avail_in = static_cast<uInt>(file.imageData.size());
+    std::size_t total = 0;
+    std::uint8_t chunk[65536];
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = chunk;
+        stream.avail_out = sizeof chunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        total += sizeof chunk - stream.avail_out;
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? total : 0;
+}
+
+struct Decoder {
+    const char* name;
+    bool (*decode)(const PngFile& file);
+};
+
+constexpr Decoder kDecoders[] = {
+    {"reader", DecodeWithReader},
+    {"libpng", DecodeWithLibpng},
+    {"libspng", DecodeWithSpng},
+    {"inflate", InflateAlone},
+};
+constexpr std::size_t kDecoderCount = std::size(kDecoders);
+
+// Best milliseconds of each decoder over the files taken together.
+std::vector<double> BestTimes(const std::vector<PngFile>& files) {
+    std::vector<double> best(kDecoderCount, 1e300);
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t d = 0; d < kDecoderCount; ++d) {
+            const auto start = std::chrono::steady_clock::now();
+            for (const PngFile& file : files) kDecoders[d].decode(file);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            best[d] = std::min(best[d], ms);
+        }
+    }
+    return best;
+}
+
+void PrintTimes(const std::string& label, const std::vector<double>& ms) {
+    std::printf("%-22s", label.c_str());
+    for (double t : ms) std::printf(" %10.3f", t);
+    std::printf(" %12.2f %12.2f %12.2f\n", ms[0] / ms[1], ms[0] / ms[2], ms[0] / ms[3]);
+}
+
+// ---- the generated images ----
+
+// Writes rows with libpng at its default compression and filter choice.
+bool WritePngRows(png_structp png, png_infop info, std::FILE* out, png_uint_32 width, png_uint_32 height,
+                  int colorType, const std::vector<png_color>& palette, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, out);
+    png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
+bool WritePng(const std::string& fileName, int width, int height, int colorType, const std::vector<png_color>& palette,
+              Bytes& pixels) {
+    const std::size_t rowBytes = pixels.size() / static_cast<std::size_t>(height);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) rows[y] = pixels.data() + static_cast<std::size_t>(y) * rowBytes;
+    std::FILE* out = std::fopen(fileName.c_str(), "wb");
+    if (!out) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    const bool written = WritePngRows(png, info, out, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                                      colorType, palette, rows.data());
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+    return written;
+}
+
+// Smooth light falling over shapes, with sensor noise: what a photograph compresses like.
+bool WritePhotoLike(const std::string& fileName) {
+    constexpr int kWidth = 1920;
+    constexpr int kHeight = 1080;
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 3.0);
+    Bytes pixels(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const double shade = 0.5 + 0.5 * std::sin(x * 0.004 + std::cos(y * 0.006) * 2.0);
+            const double disc = std::hypot(x - 1200.0, y - 500.0) < 300.0 ? 0.35 : 0.0;
+            const double base[3] = {200 * shade + 40 * disc, 160 * shade + 90 * disc, 120 * (1 - shade) + 60};
+            for (int c = 0; c < 3; ++c) {
+                const double v = std::clamp(base[c] + noise(random), 0.0, 255.0);
+                pixels[(static_cast<std::size_t>(y) * kWidth + x) * 3 + c] = static_cast<std::uint8_t>(v);
+            }
+        }
+    }
+    return WritePng(fileName, kWidth, kHeight, PNG_COLOR_TYPE_RGB, {}, pixels);
+}
+
+// A 256-colour picture: flat regions, gradients by palette steps and some dithering.
+bool WritePaletteImage(const std::string& fileName) {
+    constexpr int kSide = 1024;
+    std::vector<png_color> palette(256);
+    for (int i = 0; i < 256; ++i) {
+        palette[i] = {static_cast<png_byte>(i), static_cast<png_byte>(255 - i), static_cast<png_byte>(i * 7)};
+    }
+    std::mt19937 random(11);
+    Bytes pixels(static_cast<std::size_t>(kSide) * kSide);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            int index = (x / 64 + y / 64) % 2 == 0 ? (x + y) / 8 : (x * y / 4096);
+            if (random() % 8 == 0) index += 1;
+            pixels[static_cast<std::size_t>(y) * kSide + x] = static_cast<std::uint8_t>(index);
+        }
+    }
+    return WritePng(fileName, kSide, kSide, PNG_COLOR_TYPE_PALETTE, palette, pixels);
+}
+
+std::vector<std::string> PngFilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".png") names.push_back(entry.path().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file every decoder takes; false (with a note) for the others.
+bool LoadForBench(const std::string& name, PngFile& file) {
+    std::ifstream in(name, std::ios::binary);
+    file.name = name;
+    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bool usable = CollectImageData(file) && (file.rawSize = RawSize(file)) > 0;
+    for (const Decoder& decoder : kDecoders) usable = usable && decoder.decode(file);
+    if (!usable) std::printf("skipped (not decoded by all): %s\n", fs::path(name).filename().c_str());
+    return usable;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> suite;
+    std::vector<std::string> large;
+    fs::path generated;
+    if (argc > 1) {
+        for (int i = 1; i < argc; ++i) {
+            const std::vector<std::string> names = fs::is_directory(argv[i]) ? PngFilesIn(argv[i])
+                                                                             : std::vector<std::string>{argv[i]};
+            large.insert(large.end(), names.begin(), names.end());
+        }
+    } else {
+        suite = PngFilesIn(fs::path(NORVALDI_SOURCE_DIR) / "tests/data/pngsuite");
+        generated = fs::temp_directory_path() / ("codec_bench-" + std::to_string(std::random_device{}()));
+        fs::create_directories(generated);
+        const std::string photo = (generated / "photo_2mp_rgb.png").string();
+        const std::string indexed = (generated / "palette_1mp.png").string();
+        if (!WritePhotoLike(photo) || !WritePaletteImage(indexed)) {
+            std::fprintf(stderr, "codec_bench: cannot write the generated images\n");
+            return 1;
+        }
+        large = {photo, indexed};
+    }
+
+    std::printf("best of %d rounds, milliseconds\n%-22s %10s %10s %10s %10s %12s %12s %12s\n", kRounds, "file",
+                "reader", "libpng", "libspng", "inflate", "rd/libpng", "rd/libspng", "rd/inflate");
+    std::vector<PngFile> suiteFiles;
+    for (const std::string& name : suite) {
+        PngFile file;
+        if (LoadForBench(name, file)) suiteFiles.push_back(std::move(file));
+    }
+    if (!suiteFiles.empty()) PrintTimes("PngSuite (" + std::to_string(suiteFiles.size()) + " files)", BestTimes(suiteFiles));
+    for (const std::string& name : large) {
+        PngFile file;
+        if (!LoadForBench(name, file)) continue;
+        const std::uintmax_t kib = file.bytes.size() / 1024;
+        PrintTimes(fs::path(name).filename().string() + " " + std::to_string(kib) + "K", BestTimes({file}));
+    }
+    if (!generated.empty()) fs::remove_all(generated);
+    return 0;
+}

@@ -1,0 +1,121 @@
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/cli_run.h"
+#include "platform/bitmap.h"
+#include "png/bitmap_rgba.h"
+#include "png/libpng_oracle.h"
+#include "support/temp_dir.h"
+
+namespace norvaldi {
+namespace {
+
+using namespace testing;
+
+std::string SuiteFile(const std::string& name) {
+    return (std::filesystem::path(NORVALDI_SOURCE_DIR) / "tests/data/pngsuite" / name).string();
+}
+
+struct DecodeCase {
+    const char* file;
+    bool askForAlpha;
+    const char* line;
+    TColor transColor;   // the colour key the BMP pixels are read with
+    bool alphaWritten;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.file << (c.askForAlpha ? " --alpha" : ""); }
+
+class DecodeFile : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeFile, PrintsTheLoadAndWritesBmpFilesWithLibpngsPixels) {
+    const DecodeCase& c = GetParam();
+    TempDir dir;
+    std::vector<std::string> arguments{"decode", SuiteFile(c.file), dir.File("out.bmp")};
+    if (c.askForAlpha) arguments.insert(arguments.end(), {"--alpha", dir.File("alpha.bmp")});
+
+    CliRun run = RunCli(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(c.line) + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(std::filesystem::exists(dir.File("alpha.bmp")), c.alphaWritten);
+
+    TBitmap bitmap;
+    bitmap.LoadFromFile(dir.File("out.bmp"));
+    TBitmap alpha;
+    if (c.alphaWritten) alpha.LoadFromFile(dir.File("alpha.bmp"));
+    std::optional<LibpngImage> reference = DecodeWithLibpng(SuiteFile(c.file));
+    ASSERT_TRUE(reference);
+    EXPECT_TRUE(SameRgba(reference->image, RgbaOfLoad(bitmap, c.alphaWritten ? &alpha : nullptr, c.transColor),
+                         KeptBits(bitmap.PixelFormat())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PngSuite, DecodeFile,
+    ::testing::Values(
+        DecodeCase{"basn3p08.png", true,
+                   "width=32 height=32 bits=8 source_bits=8 trans=-1 bg=-1 gamma=1.00000 interlace=0 gray=0 alpha=0",
+                   clNone, false},
+        DecodeCase{"basn0g02.png", false,
+                   "width=32 height=32 bits=4 source_bits=2 trans=-1 bg=-1 gamma=1.00000 interlace=0 gray=1 alpha=0",
+                   clNone, false},
+        DecodeCase{"basn0g16.png", false,
+                   "width=32 height=32 bits=8 source_bits=16 trans=-1 bg=-1 gamma=1.00000 interlace=0 gray=1 alpha=0",
+                   clNone, false},
+        DecodeCase{"tbrn2c08.png", true,
+                   "width=32 height=32 bits=24 source_bits=24 trans=0x00FFFFFF bg=0x000000FF gamma=1.00000 "
+                   "interlace=0 gray=0 alpha=0",
+                   0x00FFFFFF, false},
+        DecodeCase{"tbbn3p08.png", true,
+                   "width=32 height=32 bits=8 source_bits=8 trans=0x01000000 bg=0x010000F5 gamma=1.00000 "
+                   "interlace=0 gray=0 alpha=0",
+                   0x01000000, false},
+        DecodeCase{"basi6a08.png", true,
+                   "width=32 height=32 bits=24 source_bits=24 trans=-1 bg=-1 gamma=1.00000 interlace=1 gray=0 alpha=1",
+                   clNone, true},
+        DecodeCase{"tm3n3p02.png", true,
+                   "width=32 height=32 bits=4 source_bits=2 trans=-1 bg=-1 gamma=0.00000 interlace=0 gray=0 alpha=1",
+                   clNone, true}));
+
+TEST(DecodeCommand, AReaderErrorPrintsItsMessageAndWritesNothing) {
+    TempDir dir;
+    CliRun run = RunCli({"decode", SuiteFile("xc1n0g08.png"), dir.File("out.bmp")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("Read Header(PNG): Error ColorType"), std::string::npos) << run.err;
+    EXPECT_EQ(dir.EntryCount(), 0u);
+}
+
+TEST(DecodeCommand, WrongCommandLinesExitWithStatus2AndWriteNothing) {
+    TempDir dir;
+    const std::string in = SuiteFile("basn3p08.png");
+    const std::string out = dir.File("out.bmp");
+    const std::vector<std::vector<std::string>> commandLines = {
+        {"decode"},
+        {"decode", in},
+        {"decode", in, out, dir.File("third.bmp")},
+        {"decode", in, out, "--alpha"},
+        {"decode", in, out, "--alpha="},
+        {"decode", in, out, "--gamma"},
+    };
+    for (const std::vector<std::string>& commandLine : commandLines) {
+        CliRun run = RunCli(commandLine);
+        EXPECT_EQ(run.status, 2) << commandLine.size() << " arguments: " << run.err;
+        EXPECT_NE(run.err.find("Usage:"), std::string::npos);
+    }
+    EXPECT_EQ(dir.EntryCount(), 0u);
+}
+
+TEST(DecodeCommand, HelpShowsTheDecodeSynopsis) {
+    CliRun run = RunCli({"decode", "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("decode IN.png OUT.bmp [--alpha ALPHA.bmp]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace norvaldi
