@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
+#include "platform/byte_order.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "png/png_read_stream.h"
@@ -28,9 +29,19 @@ void Load(const std::uint8_t* data, std::size_t size, bool withAlpha) {
     }
 }
 
+// Images whose header asks for millions of pixels spend the run filling bitmaps instead of
+// exploring the reader; their size checks are covered by the reader's own tests.
+bool AsksForAHugeImage(const std::uint8_t* data, std::size_t size) {
+    constexpr std::uint64_t kMaxFuzzedPixels = 1u << 20;
+    if (size < 24) return false;
+    std::uint64_t pixels = std::uint64_t{ReadMDword(data + 16)} * ReadMDword(data + 20);
+    return pixels > kMaxFuzzedPixels;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (AsksForAHugeImage(data, size)) return 0;
     Load(data, size, true);
     Load(data, size, false);
     return 0;

@@ -124,13 +124,33 @@ void TZYLPNGReadStream::ChooseInterlaceRoutines() {
     }
 }
 
+namespace {
+
+// The line buffers of one image, in the order they sit in BufBlock: the current and the
+// previous PNG line (each with its filter byte and slack), the converted line, the alpha line.
+struct LineBuffers {
+    std::int64_t pngLine;
+    std::int64_t convLine;
+    std::int64_t alphaLine;
+    std::int64_t Total() const { return 2 * pngLine + convLine + alphaLine; }
+};
+
+LineBuffers LineBuffersFor(std::int32_t width, std::int32_t pixelBits, std::int32_t bitCount) {
+    return {std::int64_t{GetLineSize(width, pixelBits)} + 4, std::int64_t{GetLineSize(width, bitCount)} + 4,
+            GetLineSize(width, 8)};
+}
+
+}  // namespace
+
 // Refuses, before anything is allocated, an image whose bitmap, alpha bitmap or line buffers
-// could not be held.
+// could not be held. The line buffers count on their own: an image of no rows may still
+// claim rows of gigabytes.
 void TZYLPNGReadStream::CheckImageSize() const {
     const std::int32_t pngLine = GetLineSize(Width, Info.PixelBits);
     const std::int32_t dibLine = GetLineSize(Width, BitCount);
     const std::int32_t alphaLine = GetLineSize(Width, 8);
-    if (Height < 0 || pngLine < 0 || dibLine < 0 || alphaLine < 0 || pngLine > kMaxBitmapBytes)
+    if (Height < 0 || pngLine < 0 || dibLine < 0 || alphaLine < 0 ||
+        LineBuffersFor(Width, Info.PixelBits, BitCount).Total() > kMaxBitmapBytes)
         throw EZYLPNG(kPNGImageTooLarge);
     if (std::int64_t{dibLine} * Height > kMaxBitmapBytes) throw EZYLPNG(kPNGImageTooLarge);
     const bool mayHaveAlpha = HasAlpha || TransColor == kPaletteAlphaPending;
@@ -187,20 +207,17 @@ void TZYLPNGReadStream::CreateDIB() {
 
 void TZYLPNGReadStream::GetBufMem() {
     FreeBufMem();
-    const std::int64_t pngLine = std::int64_t{GetLineSize(Width, Info.PixelBits)} + 4;
-    const std::int64_t dibLine = GetLineSize(Width, BitCount);
-    const std::int64_t convLine = dibLine + 4;
-    const std::int64_t alphaLine = GetLineSize(Width, 8);
+    const LineBuffers sizes = LineBuffersFor(Width, Info.PixelBits, BitCount);
     try {
-        BufBlock = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(2 * pngLine + convLine + alphaLine));
+        BufBlock = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(sizes.Total()));
     } catch (const std::bad_alloc&) {
         throw EZYLPNG(kPNGImageTooLarge);
     }
     Info.CurLine = BufBlock.get();
-    Info.PrevLine = BufBlock.get() + pngLine;
-    ConvLine = BufBlock.get() + 2 * pngLine;
-    AlphaLine = ConvLine + convLine;
-    DIBLineSize = static_cast<std::int32_t>(dibLine);
+    Info.PrevLine = BufBlock.get() + sizes.pngLine;
+    ConvLine = BufBlock.get() + 2 * sizes.pngLine;
+    AlphaLine = ConvLine + sizes.convLine;
+    DIBLineSize = static_cast<std::int32_t>(sizes.convLine - 4);
 }
 
 void TZYLPNGReadStream::FreeBufMem() {

@@ -101,6 +101,8 @@ std::vector<FailureCase> FailureCases() {
     cases.push_back({"HugeRow", ImageFile(PNGHeader{0x7FFFFFFF, 1, 16, 6}, TwoBlackRows()), kPNGImageTooLarge});
     cases.push_back({"NegativeHeight", ImageFile(PNGHeader{1, 0x80000000u, 8, 0}, TwoBlackRows()), kPNGImageTooLarge});
     cases.push_back({"TooManyPixels", ImageFile(PNGHeader{40000, 40000, 8, 2}, TwoBlackRows()), kPNGImageTooLarge});
+    // No rows at all, but rows of gigabytes: the line buffers alone are refused.
+    cases.push_back({"NoRowsButGiantOnes", ImageFile(PNGHeader{0x54414449, 0, 2, 3}, TwoBlackRows()), kPNGImageTooLarge});
     // Image data that cannot fill the image.
     cases.push_back({"TooFewRows", ImageFile(PNGHeader{3, 3, 8, 0}, TwoBlackRows()), kPNGReadError});
     PNGBytes endsEarly = TwoBlackRows();
