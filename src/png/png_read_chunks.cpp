@@ -11,33 +11,8 @@ namespace norvaldi {
 
 namespace {
 
-constexpr std::uint32_t ChunkTypeOf(const char (&name)[5]) {
-    return std::uint32_t{static_cast<std::uint8_t>(name[0])} << 24 |
-           std::uint32_t{static_cast<std::uint8_t>(name[1])} << 16 |
-           std::uint32_t{static_cast<std::uint8_t>(name[2])} << 8 | std::uint32_t{static_cast<std::uint8_t>(name[3])};
-}
-
-constexpr std::uint32_t kIHDR = ChunkTypeOf("IHDR");
-constexpr std::uint32_t kPLTE = ChunkTypeOf("PLTE");
-constexpr std::uint32_t kIDAT = ChunkTypeOf("IDAT");
-constexpr std::uint32_t kIEND = ChunkTypeOf("IEND");
-constexpr std::uint32_t ktRNS = ChunkTypeOf("tRNS");
-constexpr std::uint32_t kbKGD = ChunkTypeOf("bKGD");
-constexpr std::uint32_t kgAMA = ChunkTypeOf("gAMA");
-constexpr std::uint32_t ksBIT = ChunkTypeOf("sBIT");
-constexpr std::uint32_t kpHYs = ChunkTypeOf("pHYs");
-constexpr std::uint32_t ktEXt = ChunkTypeOf("tEXt");
-constexpr std::uint32_t ktIME = ChunkTypeOf("tIME");
-constexpr std::uint32_t kcHRM = ChunkTypeOf("cHRM");
-constexpr std::uint32_t kgIFg = ChunkTypeOf("gIFg");
-constexpr std::uint32_t ktpNG = ChunkTypeOf("tpNG");
-// The first four data bytes of the program's own tpNG chunk.
-constexpr std::uint32_t kZYL3 = ChunkTypeOf("ZYL3");
-
 constexpr std::int32_t kHeaderBytes = 13;
 constexpr std::int32_t kCRCBytes = 4;
-constexpr double kGammaScale = 100000.0;
-constexpr std::string_view kCommentKeyword = "Comment";
 constexpr std::string_view kCommentLineEnd = "\r\n";
 
 // Grey colour value of one grey level; the product wraps like the 32-bit original.

@@ -11,7 +11,6 @@ namespace norvaldi {
 
 namespace {
 
-constexpr std::uint32_t kIDATType = 0x49444154;  // "IDAT"
 constexpr std::int32_t kCRCBytes = 4;
 
 // One row of the pixel format table: what a colour type and bit depth decode into.
@@ -326,7 +325,7 @@ std::int32_t TZYLPNGReadStream::SupplyImageData(TZYLZLIBInfo& info) {
         reader.ReadSkipByte(kCRCBytes);
         reader.ChunkLeft = static_cast<std::int32_t>(reader.ReadMDword());
         reader.ChunkType = reader.ReadMDword();
-        if (reader.ChunkType != kIDATType) return -1;
+        if (reader.ChunkType != kIDAT) return -1;
     }
     const std::int32_t count = std::min(reader.ChunkLeft, info.BufferSize);
     reader.ReadByte(info.Buffer.get(), count);

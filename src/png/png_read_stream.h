@@ -8,15 +8,11 @@
 
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
+#include "png/png_types.h"
 #include "png/zyl_graphic_stream.h"
 #include "png/zyl_zlib.h"
 
 namespace norvaldi {
-
-// Every failure of the PNG reader; it carries only its message.
-class EZYLPNG : public EInvalidGraphic {
-    using EInvalidGraphic::EInvalidGraphic;
-};
 
 // The reader's failure messages, spelt as the program has always shown them.
 inline constexpr char kPNGNotPNGFormat[] = "PNG LoadStream: Not PNG Format";
@@ -43,56 +39,6 @@ struct TZYLPNGChunk {
     bool Contains(TZYLPNGChunkFlag flag) const { return (Bits >> flag & 1) != 0; }
     void Include(TZYLPNGChunkFlag flag) { Bits = static_cast<std::uint8_t>(Bits | 1u << flag); }
 };
-
-#pragma pack(push, 1)
-// The tIME chunk's fields (UTC).
-struct TPNGTime {
-    std::uint16_t Year;
-    std::uint8_t Month;
-    std::uint8_t Day;
-    std::uint8_t Hour;
-    std::uint8_t Minute;
-    std::uint8_t Second;
-};
-
-// cHRM values, each the chromaticity times 100,000 as the chunk stores it.
-struct TPNGChromaticities {
-    std::uint32_t WhiteX;
-    std::uint32_t WhiteY;
-    std::uint32_t RedX;
-    std::uint32_t RedY;
-    std::uint32_t GreenX;
-    std::uint32_t GreenY;
-    std::uint32_t BlueX;
-    std::uint32_t BlueY;
-};
-
-// A byte copy of the gIFg data: DelayTime keeps the file's big-endian byte order, so the
-// writer can copy the same four bytes back.
-struct TPNGGIFExtension {
-    std::uint8_t DisposalMethod;
-    std::uint8_t UserInputFlag;
-    std::uint16_t DelayTime;
-};
-#pragma pack(pop)
-
-static_assert(sizeof(TPNGTime) == 7, "TPNGTime is the tIME chunk's 7 bytes");
-static_assert(sizeof(TPNGChromaticities) == 32, "TPNGChromaticities is the cHRM chunk's 32 bytes");
-static_assert(sizeof(TPNGGIFExtension) == 4, "TPNGGIFExtension is the gIFg chunk's 4 bytes");
-
-// Asks for (or changes) the password of encoded image lines.
-using TPNGPasswordEvent = std::function<void(TObject& sender, std::string& password)>;
-// Decodes (reader) or encodes (writer) one image line in place.
-using TPNGDECodeEvent = std::function<void(TObject& sender, std::uint8_t* pbuf, std::int32_t buflen,
-                                           std::int32_t lineno, const std::string& password)>;
-
-TPNGTime PNGTime(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour, std::int32_t minute,
-                 std::int32_t second);
-// The system clock's current time in UTC.
-TPNGTime SystemPNGTime();
-
-// The PNG file signature.
-inline constexpr std::array<std::uint8_t, 8> kPNGSignature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 // Transparent colour while a palette tRNS table awaits evaluation in CreateDIB.
 constexpr std::int32_t kPaletteAlphaPending = 0x01FFFFFF;

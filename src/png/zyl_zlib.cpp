@@ -122,4 +122,83 @@ std::int32_t png_read_line(TZYLPNGInfo& info) {
     return known ? 0 : kZLIBFailed;
 }
 
+namespace {
+
+std::int32_t EncodeBufferSize(std::int32_t size) {
+    constexpr std::int32_t kLargest = 262143;
+    return size > 0 && size <= kLargest ? size : kZLIBEncodeBufferSize;
+}
+
+void ResetOutput(TZYLZLIBInfo& info) {
+    info.Stream.next_out = info.Buffer.get();
+    info.Stream.avail_out = static_cast<uInt>(info.BufferSize);
+}
+
+// Hands the filled part of Buffer to OnBuffer and makes the whole buffer free again.
+std::int32_t EmitOutput(TZYLZLIBInfo& info) {
+    const std::int32_t result = info.OnBuffer != nullptr ? info.OnBuffer(info) : kZLIBStopped;
+    ResetOutput(info);
+    return result;
+}
+
+bool OutputFull(const TZYLZLIBInfo& info) { return info.Stream.avail_out == 0; }
+
+}  // namespace
+
+std::int32_t ZLIBEncodeInit(TZYLZLIBInfo& info, std::int32_t level, std::int32_t size) {
+    if (info.Buffer || info.Engine != TZYLZLIBEngine::None) ZLIBEncodeFinish(info);
+    size = EncodeBufferSize(size);
+    info.Buffer.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
+    if (!info.Buffer) return kZLIBFailed;
+    info.BufferSize = size;
+    ResetOutput(info);
+    info.Stream.next_in = Z_NULL;
+    info.Stream.avail_in = 0;
+    SetZLIBAllocator(info);
+    if (deflateInit(&info.Stream, level) != Z_OK) return kZLIBFailed;
+    info.Engine = TZYLZLIBEngine::Deflater;
+    return 0;
+}
+
+std::int32_t ZLIBEncode(TZYLZLIBInfo& info, const std::uint8_t* data, std::int32_t length) {
+    if (info.Engine != TZYLZLIBEngine::Deflater) return Z_STREAM_ERROR;
+    if (length <= 0) return 0;
+    // zlib does not write through next_in; its interface just lacks the const.
+    info.Stream.next_in = const_cast<Bytef*>(data);
+    info.Stream.avail_in = static_cast<uInt>(length);
+    while (info.Stream.avail_in > 0) {
+        const int result = deflate(&info.Stream, Z_NO_FLUSH);
+        if (result < 0) return result;
+        if (OutputFull(info)) {
+            const std::int32_t stop = EmitOutput(info);
+            if (stop != 0) return stop;
+        }
+    }
+    return 0;
+}
+
+std::int32_t ZLIBEncodeFlush(TZYLZLIBInfo& info) {
+    if (info.Engine != TZYLZLIBEngine::Deflater) return kZLIBFailed;
+    for (;;) {
+        const int result = deflate(&info.Stream, Z_FINISH);
+        if (result < 0) return kZLIBFailed;
+        if (result == Z_STREAM_END) break;
+        if (OutputFull(info)) {
+            const std::int32_t stop = EmitOutput(info);
+            if (stop != 0) return stop;
+        }
+    }
+    std::int32_t last = 0;
+    if (info.Stream.avail_out < static_cast<uInt>(info.BufferSize)) last = EmitOutput(info);
+    deflateReset(&info.Stream);
+    return last;
+}
+
+std::int32_t ZLIBEncodeFinish(TZYLZLIBInfo& info) {
+    ReleaseBuffer(info);
+    info.Stream.next_out = Z_NULL;
+    info.Stream.avail_out = 0;
+    return EndEngine(info);
+}
+
 }  // namespace norvaldi

@@ -85,4 +85,36 @@ std::int32_t ZLIBDecodeFinish(TZYLZLIBInfo& info);
 // record without rows.
 std::int32_t png_read_line(TZYLPNGInfo& info);
 
+// Encoding. The output buffer is one IDAT chunk's data: OnBuffer takes each full buffer, and
+// the rest once the stream ends.
+
+// Buffer sizes outside 1..262143 become this.
+constexpr std::int32_t kZLIBEncodeBufferSize = 32768;
+
+// Allocates a Buffer of size bytes and starts the deflater at level (-1: zlib's default),
+// after releasing whatever the record still held. 0, or kZLIBFailed.
+std::int32_t ZLIBEncodeInit(TZYLZLIBInfo& info, std::int32_t level, std::int32_t size);
+
+// Compresses length bytes, handing every full buffer to OnBuffer. 0; zlib's negative error;
+// OnBuffer's non-zero result; Z_STREAM_ERROR without a running deflater.
+std::int32_t ZLIBEncode(TZYLZLIBInfo& info, const std::uint8_t* data, std::int32_t length);
+
+// Ends the stream: hands the remaining output to OnBuffer and resets the deflater. The last
+// OnBuffer result (0 when there was no call), OnBuffer's non-zero result as soon as it comes,
+// or kZLIBFailed on a zlib error or without a running deflater.
+std::int32_t ZLIBEncodeFlush(TZYLZLIBInfo& info);
+
+// Releases Buffer and ends the deflater; zlib's result, 0 when there was none.
+std::int32_t ZLIBEncodeFinish(TZYLZLIBInfo& info);
+
+// Filters CurLine against PrevLine into OutLine (filter byte first) as FilterType asks.
+void png_filter_line(TZYLPNGInfo& info);
+
+// How well a filtered row of LineSize bytes (filter byte included) is likely to compress:
+// -1 for a flat row, which ends the adaptive choice; otherwise higher is better.
+std::int32_t png_line_score(TZYLPNGInfo& info, const std::uint8_t* row);
+
+// Filters the current row and compresses it. ZLIBEncode's result.
+std::int32_t png_write_line(TZYLPNGInfo& info);
+
 }  // namespace norvaldi
