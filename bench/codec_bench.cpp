@@ -27,6 +27,8 @@
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "png/png_read_stream.h"
+#include "bench_images.h"
+#include "encode_bench.h"
 
 namespace {
 
@@ -196,78 +198,6 @@ void PrintTimes(const std::string& label, const std::vector<double>& ms) {
     std::printf(" %12.2f %12.2f %12.2f\n", ms[0] / ms[1], ms[0] / ms[2], ms[0] / ms[3]);
 }
 
-// ---- the generated images ----
-
-// Writes rows with libpng at its default compression and filter choice.
-bool WritePngRows(png_structp png, png_infop info, std::FILE* out, png_uint_32 width, png_uint_32 height,
-                  int colorType, const std::vector<png_color>& palette, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, out);
-    png_set_IHDR(png, info, width, height, 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, info);
-    return true;
-}
-
-bool WritePng(const std::string& fileName, int width, int height, int colorType, const std::vector<png_color>& palette,
-              Bytes& pixels) {
-    const std::size_t rowBytes = pixels.size() / static_cast<std::size_t>(height);
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) rows[y] = pixels.data() + static_cast<std::size_t>(y) * rowBytes;
-    std::FILE* out = std::fopen(fileName.c_str(), "wb");
-    if (!out) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    const bool written = WritePngRows(png, info, out, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                                      colorType, palette, rows.data());
-    png_destroy_write_struct(&png, &info);
-    std::fclose(out);
-    return written;
-}
-
-// Smooth light falling over shapes, with sensor noise: what a photograph compresses like.
-bool WritePhotoLike(const std::string& fileName) {
-    constexpr int kWidth = 1920;
-    constexpr int kHeight = 1080;
-    std::mt19937 random(7);
-    std::normal_distribution<double> noise(0.0, 3.0);
-    Bytes pixels(static_cast<std::size_t>(kWidth) * kHeight * 3);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const double shade = 0.5 + 0.5 * std::sin(x * 0.004 + std::cos(y * 0.006) * 2.0);
-            const double disc = std::hypot(x - 1200.0, y - 500.0) < 300.0 ? 0.35 : 0.0;
-            const double base[3] = {200 * shade + 40 * disc, 160 * shade + 90 * disc, 120 * (1 - shade) + 60};
-            for (int c = 0; c < 3; ++c) {
-                const double v = std::clamp(base[c] + noise(random), 0.0, 255.0);
-                pixels[(static_cast<std::size_t>(y) * kWidth + x) * 3 + c] = static_cast<std::uint8_t>(v);
-            }
-        }
-    }
-    return WritePng(fileName, kWidth, kHeight, PNG_COLOR_TYPE_RGB, {}, pixels);
-}
-
-// A 256-colour picture: flat regions, gradients by palette steps and some dithering.
-bool WritePaletteImage(const std::string& fileName) {
-    constexpr int kSide = 1024;
-    std::vector<png_color> palette(256);
-    for (int i = 0; i < 256; ++i) {
-        palette[i] = {static_cast<png_byte>(i), static_cast<png_byte>(255 - i), static_cast<png_byte>(i * 7)};
-    }
-    std::mt19937 random(11);
-    Bytes pixels(static_cast<std::size_t>(kSide) * kSide);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            int index = (x / 64 + y / 64) % 2 == 0 ? (x + y) / 8 : (x * y / 4096);
-            if (random() % 8 == 0) index += 1;
-            pixels[static_cast<std::size_t>(y) * kSide + x] = static_cast<std::uint8_t>(index);
-        }
-    }
-    return WritePng(fileName, kSide, kSide, PNG_COLOR_TYPE_PALETTE, palette, pixels);
-}
-
 std::vector<std::string> PngFilesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -291,6 +221,7 @@ bool LoadForBench(const std::string& name, PngFile& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "encode") return bench::RunEncodeBench(argc - 2, argv + 2);
     std::vector<std::string> suite;
     std::vector<std::string> large;
     fs::path generated;
@@ -304,13 +235,14 @@ int main(int argc, char** argv) {
         suite = PngFilesIn(fs::path(NORVALDI_SOURCE_DIR) / "tests/data/pngsuite");
         generated = fs::temp_directory_path() / ("codec_bench-" + std::to_string(std::random_device{}()));
         fs::create_directories(generated);
-        const std::string photo = (generated / "photo_2mp_rgb.png").string();
-        const std::string indexed = (generated / "palette_1mp.png").string();
-        if (!WritePhotoLike(photo) || !WritePaletteImage(indexed)) {
-            std::fprintf(stderr, "codec_bench: cannot write the generated images\n");
-            return 1;
+        for (const bench::BenchImage& image : {bench::PhotoLike(), bench::PaletteImage()}) {
+            const std::string name = (generated / (image.name + ".png")).string();
+            if (!bench::WritePng(name, image)) {
+                std::fprintf(stderr, "codec_bench: cannot write the generated images\n");
+                return 1;
+            }
+            large.push_back(name);
         }
-        large = {photo, indexed};
     }
 
     std::printf("best of %d rounds, milliseconds\n%-22s %10s %10s %10s %10s %12s %12s %12s\n", kRounds, "file",
