@@ -82,6 +82,10 @@ printed=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/norvaldi
 [ "$printed" = "norvaldi $version" ] || fail "norvaldi --version printed \"$printed\", not \"norvaldi $version\""
 
 mapfile -t installed_files < <(dpkg -L "$kPackage" | while read -r path; do [ -d "$path" ] || echo "$path"; done)
+for size in 16 32 48 128 256; do
+  icon=/usr/share/icons/hicolor/${size}x${size}/apps/norvaldi.png
+  [ -f "$icon" ] || fail "the package installs no $icon"
+done
 sli_type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' /usr/share/mime/packages/norvaldi.xml)
 [ -n "$sli_type" ] || fail "/usr/share/mime/packages/norvaldi.xml names no type"
 

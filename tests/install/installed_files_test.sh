@@ -5,16 +5,19 @@
 #   desktop STAGE_DIR           the desktop entry is valid and offers the file types we handle
 #   mime STAGE_DIR              the .sli file type is valid and shared-mime-info compiles it
 #   manual STAGE_DIR            the manual pages format without a warning
+#   icons STAGE_DIR             the program's icon: a valid PNG of the right size at every size
 # A check whose tool is not installed exits with 77, which CTest reports as skipped.
 set -euo pipefail
 
 readonly kSkipped=77
 readonly kSliType=application/x-norvaldi-sli
 readonly kSliMagic=SANYO-DLDATA
+readonly kIconSizes=(16 32 48 128 256)
 readonly kExpectedFiles=(
   bin/norvaldi
   bin/norvaldi-cli
   share/applications/norvaldi.desktop
+  share/icons/hicolor/{16x16,32x32,48x48,128x128,256x256}/apps/norvaldi.png
   share/man/man1/norvaldi-cli.1.gz
   share/man/man1/norvaldi.1.gz
   share/mime/packages/norvaldi.xml
@@ -108,9 +111,22 @@ manual() {
   done
 }
 
+icons() {
+  local size icon header
+  require_tool pngcheck pngcheck
+  for size in "${kIconSizes[@]}"; do
+    icon=$1/share/icons/hicolor/${size}x${size}/apps/norvaldi.png
+    pngcheck -q "$icon" >/dev/null || fail "pngcheck rejects $icon"
+    # Width, height, bit depth 8 and colour type 6 (RGB with alpha), from the header chunk.
+    header=$(od -An -tx1 -j16 -N10 "$icon" | tr -d ' \n')
+    [ "$header" = "$(printf '%08x%08x0806' "$size" "$size")" ] ||
+      fail "$icon is not a ${size}x${size} RGBA image (header $header)"
+  done
+}
+
 check=$1
 shift
 case $check in
-  stage | files | desktop | mime | manual) "$check" "$@" ;;
+  stage | files | desktop | mime | manual | icons) "$check" "$@" ;;
   *) fail "unknown check \"$check\"" ;;
 esac
