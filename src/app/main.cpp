@@ -5,6 +5,7 @@
 #include "desktop/application.h"
 #include "desktop/handler_guard.h"
 #include "icontool/icon_tool_window.h"
+#include "png/zyl_png.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     TApplication application;
+    // Pictures of every kind load PNG files through the codec while the program runs.
+    TZYLPNGRegistration pngFormat;
     // Whatever escapes start-up or the message loop is reported; the program ends normally.
     RunHandler([&] {
         Application->Initialize(argc, argv);

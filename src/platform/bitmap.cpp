@@ -163,8 +163,18 @@ void TBitmap::SetTransparentColor(TColor color) {
     Changed();
 }
 
-void TBitmap::Assign(const TBitmap* source) {
+void TBitmap::Assign(const TPersistent* source) {
     if (source == this) return;
+    if (source != nullptr && dynamic_cast<const TBitmap*>(source) == nullptr) {
+        TPersistent::Assign(source);
+        return;
+    }
+    AssignBitmap(static_cast<const TBitmap*>(source));
+}
+
+void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const { canvas.StretchDraw(rect, *this); }
+
+void TBitmap::AssignBitmap(const TBitmap* source) {
     try {
         image_ = source != nullptr ? std::make_unique<Image>(*source->image_) : std::make_unique<Image>();
     } catch (const std::bad_alloc&) {

@@ -7,34 +7,13 @@
 #include <vector>
 
 #include "platform/color.h"
+#include "platform/graphic.h"
 #include "platform/palette.h"
 #include "platform/stream.h"
 
 namespace norvaldi {
 
-// The root of the runtime layer's objects that events name as their sender.
-class TObject {
-public:
-    virtual ~TObject() = default;
-};
-
-struct TRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;   // exclusive
-    int Bottom = 0;  // exclusive
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    bool operator==(const TRect&) const = default;
-};
-
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
-enum TProgressStage { psStarting, psRunning, psEnding };
-
-using TNotifyEvent = std::function<void(TObject& sender)>;
-using TProgressEvent = std::function<void(TObject& sender, TProgressStage stage, std::uint8_t percentDone,
-                                          bool redrawNow, const TRect& rect, const std::string& message)>;
-
 class TBitmap;
 
 // Drawing on a bitmap. Every copy converts through RGB (into a palette bitmap by the nearest
@@ -83,22 +62,22 @@ constexpr std::int64_t kMaxBitmapBytes = std::int64_t{1} << 30;
 // writing 15 or 16 bits keeps the top 5 or 6 bits of each channel. A pixel index past the end of
 // the palette reads as black. A palette-index colour (0x01000000 + i) given to the canvas stands
 // for the colour of entry i of the bitmap's palette; a colour that names nothing draws nothing.
-class TBitmap : public TObject {
+class TBitmap : public TGraphic {
 public:
     TBitmap();
     ~TBitmap() override;
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
-    int Width() const;
-    int Height() const;
+    int Width() const override;
+    int Height() const override;
     // Size changes keep the pixels that still fit; new pixels are 0; a negative size counts
     // as 0. A size whose row or pixels would pass kMaxBitmapBytes raises EOutOfResources and
     // leaves the bitmap as it was.
-    void SetWidth(int width);
-    void SetHeight(int height);
+    void SetWidth(int width) override;
+    void SetHeight(int height) override;
     void SetSize(int width, int height);
-    bool Empty() const;
+    bool Empty() const override;
 
     TPixelFormat PixelFormat() const;
     // Converts the pixels there are into the new format through RGB. A palette format keeps
@@ -109,18 +88,18 @@ public:
     void SetPixelFormat(TPixelFormat format);
 
     // The palette that the pixels index; a palette format always has one.
-    HPALETTE Palette() const;
+    HPALETTE Palette() const override;
     // The bitmap keeps the palette; pixel values stay as they are. The null handle gives a
     // palette format its default palette back.
-    void SetPalette(HPALETTE palette);
+    void SetPalette(HPALETTE palette) override;
 
     // The first byte of a row (0 is the top one); a row outside the bitmap raises EInvalidGraphic.
     std::uint8_t* ScanLine(int row);
     const std::uint8_t* ScanLine(int row) const;
     int LineSize() const;  // bytes of one row, padding included
 
-    bool Transparent() const;
-    void SetTransparent(bool transparent);
+    bool Transparent() const override;
+    void SetTransparent(bool transparent) override;
     // An RGB colour value or a palette index colour (0x01000000 + i); clNone until set, so a
     // transparent bitmap without a colour draws like an opaque one. With an RGB colour, source
     // pixels whose RGB equals it are transparent; with a palette index colour, pixels of a
@@ -128,29 +107,36 @@ public:
     TColor TransparentColor() const;
     void SetTransparentColor(TColor color);
 
-    // A deep copy of source (pixels, format, palette, transparency); nullptr makes this one
-    // like a new bitmap (empty, device format, no palette, not transparent).
-    void Assign(const TBitmap* source);
+    // A deep copy of a bitmap source (pixels, format, palette, transparency); nullptr makes
+    // this one like a new bitmap (empty, device format, no palette, not transparent); another
+    // graphic is asked to assign itself.
+    void Assign(const TPersistent* source) override;
+    std::string ClassName() const override { return "TBitmap"; }
+
+    // Stretches the bitmap into rect.
+    void Draw(TCanvas& canvas, const TRect& rect) const override;
 
     TCanvas& Canvas();
     // Fires OnChange; called after every change made through the bitmap's own operations
     // (size, format, palette, transparency, Assign, load, canvas drawing). Writing through
     // ScanLine does not fire it.
-    void Changed();
+    void Changed() override;
 
     // BMP files: 1, 4 and 8 bits with their colour table; 15 bits as 16-bit 5-5-5, 16 bits as
     // 16-bit 5-6-5 bit fields, 24 and 32 bits. Saving writes bottom-up rows; loading also takes
     // top-down files and replaces the whole bitmap (not transparent afterwards). A malformed,
     // truncated or too large file raises EInvalidGraphic and leaves the bitmap as it was.
-    void LoadFromFile(const std::string& fileName);
-    void SaveToFile(const std::string& fileName) const;
-    void LoadFromStream(TStream& stream);
-    void SaveToStream(TStream& stream) const;
-
-    TNotifyEvent OnChange;
-    TProgressEvent OnProgress;
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) const override;
+    // The clipboard's form is the BMP file (CF_BITMAP) with the bitmap's palette beside it.
+    void LoadFromClipboardFormat(TClipboardFormat format, const std::vector<std::uint8_t>& data,
+                                 HPALETTE palette) override;
+    void SaveToClipboardFormat(TClipboardFormat& format, std::vector<std::uint8_t>& data,
+                               HPALETTE& palette) const override;
 
 private:
+    void AssignBitmap(const TBitmap* source);
+
     struct Image;
     std::unique_ptr<Image> image_;
     TCanvas canvas_;

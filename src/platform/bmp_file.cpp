@@ -233,14 +233,23 @@ void TBitmap::LoadFromStream(TStream& stream) {
 
 void TBitmap::SaveToStream(TStream& stream) const { WriteBmpFile(stream, *this); }
 
-void TBitmap::LoadFromFile(const std::string& fileName) {
-    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+void TBitmap::LoadFromClipboardFormat(TClipboardFormat format, const std::vector<std::uint8_t>& data,
+                                      HPALETTE palette) {
+    if (format != CF_BITMAP) throw EInvalidGraphic("サポートされていないクリップボード形式です");
+    TMemoryStream stream;
+    stream.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+    stream.SetPosition(0);
     LoadFromStream(stream);
+    if (palette) SetPalette(std::move(palette));
 }
 
-void TBitmap::SaveToFile(const std::string& fileName) const {
-    TFileStream stream(fileName, fmCreate);
+void TBitmap::SaveToClipboardFormat(TClipboardFormat& format, std::vector<std::uint8_t>& data,
+                                    HPALETTE& palette) const {
+    TMemoryStream stream;
     SaveToStream(stream);
+    format = CF_BITMAP;
+    data.assign(stream.Memory(), stream.Memory() + stream.Size());
+    palette = Palette();
 }
 
 }  // namespace norvaldi

@@ -1,0 +1,87 @@
+#include "platform/graphic.h"
+
+#include <map>
+#include <utility>
+
+#include "platform/exceptions.h"
+#include "platform/path.h"
+
+namespace norvaldi {
+
+void TPersistent::Assign(const TPersistent* source) {
+    if (source == nullptr) throw EConvertError("(nil) を " + ClassName() + " に代入できません");
+    source->AssignTo(*this);
+}
+
+void TPersistent::AssignTo(TPersistent& dest) const {
+    throw EConvertError(ClassName() + " を " + dest.ClassName() + " に代入できません");
+}
+
+void TGraphic::SetTransparent(bool transparent) {
+    if (transparent == transparent_) return;
+    transparent_ = transparent;
+    Changed();
+}
+
+void TGraphic::LoadFromFile(const std::string& fileName) {
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(stream);
+}
+
+void TGraphic::SaveToFile(const std::string& fileName) const {
+    TFileStream stream(fileName, fmCreate);
+    SaveToStream(stream);
+}
+
+void TGraphic::Changed() {
+    if (OnChange) OnChange(*this);
+}
+
+namespace {
+
+struct TFileFormat {
+    std::string Description;
+    TGraphicFactory Factory;
+};
+
+// Keys are lower-case extensions without the dot.
+std::map<std::string, TFileFormat>& FileFormats() {
+    static std::map<std::string, TFileFormat> formats;
+    return formats;
+}
+
+std::string FormatKey(const std::string& extension) {
+    return LowerCase(!extension.empty() && extension.front() == '.' ? extension.substr(1) : extension);
+}
+
+}  // namespace
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) { graphic_ = std::move(graphic); }
+
+void TPicture::LoadFromFile(const std::string& fileName) {
+    const std::string extension = ExtractFileExt(fileName);
+    const auto format = FileFormats().find(FormatKey(extension));
+    if (format == FileFormats().end())
+        throw EInvalidGraphic("不明な画像ファイルの拡張子です (" + extension + ")");
+    std::unique_ptr<TGraphic> graphic = format->second.Factory();
+    graphic->LoadFromFile(fileName);
+    graphic_ = std::move(graphic);
+}
+
+void TPicture::SaveToFile(const std::string& fileName) const {
+    if (graphic_) graphic_->SaveToFile(fileName);
+}
+
+void TPicture::RegisterFileFormat(const std::string& extension, const std::string& description,
+                                  TGraphicFactory factory) {
+    FileFormats()[FormatKey(extension)] = TFileFormat{description, std::move(factory)};
+}
+
+void TPicture::UnregisterFileFormat(const std::string& extension) { FileFormats().erase(FormatKey(extension)); }
+
+std::string TPicture::FileFormatDescription(const std::string& extension) {
+    const auto format = FileFormats().find(FormatKey(extension));
+    return format == FileFormats().end() ? std::string() : format->second.Description;
+}
+
+}  // namespace norvaldi
