@@ -9,7 +9,7 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
-#include "png/png_read_stream.h"
+#include "png/zyl_png.h"
 #include "png/zyl_pixel_format.h"
 
 namespace norvaldi::cli {
@@ -22,31 +22,21 @@ struct DecodeRequest {
     std::optional<std::string> alphaOutput;
 };
 
+std::optional<int> ReadDecodeOption(Arguments arguments, std::size_t& at, DecodeRequest& request) {
+    Option option = SplitOption(arguments[at]);
+    if (option.name != "--alpha") return UnknownOptionError(arguments[at]);
+    std::optional<std::string_view> value = OptionValue(option, arguments, at);
+    if (!value || value->empty()) return UsageError("--alpha needs a file");
+    request.alphaOutput = std::string(*value);
+    return std::nullopt;
+}
+
 // Reads the command line into request; gives an exit status when the command ends there
 // (help asked for, or a usage error).
 std::optional<int> ReadDecodeArguments(Arguments arguments, DecodeRequest& request) {
     std::vector<std::string_view> files;
-    bool optionsEnded = false;
-    for (std::size_t at = 0; at < arguments.size(); ++at) {
-        std::string_view argument = arguments[at];
-        if (optionsEnded || !IsOption(argument)) {
-            files.push_back(argument);
-            continue;
-        }
-        Option option = SplitOption(argument);
-        if (argument == "--") {
-            optionsEnded = true;
-        } else if (IsHelpOption(argument)) {
-            PrintUsage(std::cout);
-            return kExitDone;
-        } else if (option.name == "--alpha") {
-            std::optional<std::string_view> value = OptionValue(option, arguments, at);
-            if (!value || value->empty()) return UsageError("--alpha needs a file");
-            request.alphaOutput = std::string(*value);
-        } else {
-            return UsageError("unknown option \"" + std::string(argument) + "\"");
-        }
-    }
+    auto readOption = [&request](Arguments all, std::size_t& at) { return ReadDecodeOption(all, at, request); };
+    if (std::optional<int> status = ReadCommandLine(arguments, files, readOption)) return status;
     if (files.size() != 2) return UsageError("decode takes a PNG file and a BMP file");
     request.input = files[0];
     request.output = files[1];
@@ -61,29 +51,29 @@ std::string ColorValueText(std::int32_t color) {
 }
 
 // The one line that reports a load: the header's values and what the reader made of them.
-std::string LoadSummary(const TZYLPNGReadStream& reader, const TBitmap& bitmap) {
+std::string LoadSummary(const TZYLPNG& png, const TBitmap& bitmap) {
     char gamma[32];
-    std::snprintf(gamma, sizeof gamma, "%.5f", reader.Gamma);
-    return "width=" + std::to_string(reader.Width) + " height=" + std::to_string(reader.Height) +
+    std::snprintf(gamma, sizeof gamma, "%.5f", png.Gamma);
+    return "width=" + std::to_string(bitmap.Width()) + " height=" + std::to_string(bitmap.Height()) +
            " bits=" + std::to_string(ZYLBitCount(bitmap.PixelFormat())) +
-           " source_bits=" + std::to_string(reader.SourceBitCount) + " trans=" + ColorValueText(reader.TransColor) +
-           " bg=" + ColorValueText(reader.BGColor) + " gamma=" + gamma +
-           " interlace=" + std::to_string(reader.Interlace) + " gray=" + (reader.GrayScale ? "1" : "0") +
-           " alpha=" + (reader.HasAlpha ? "1" : "0");
+           " source_bits=" + std::to_string(png.SourceBitCount) + " trans=" + ColorValueText(png.TransColor()) +
+           " bg=" + ColorValueText(png.BGColor) + " gamma=" + gamma + " interlace=" + std::to_string(png.Interlace) +
+           " gray=" + (png.GrayScale ? "1" : "0") + " alpha=" + (png.HasAlpha ? "1" : "0");
 }
 
 void Decode(const DecodeRequest& request) {
-    TMemoryStream png;
-    png.LoadFromFile(request.input);
+    TMemoryStream file;
+    file.LoadFromFile(request.input);
     TBitmap bitmap;
     TBitmap alpha;
-    TZYLPNGReadStream reader;
-    if (request.alphaOutput) reader.AlphaBitmap = &alpha;
-    reader.LoadFromStream(&bitmap, png, 0);
+    TZYLPNG png;
+    png.SetImage(&bitmap);
+    png.SetABmp(&alpha);
+    png.LoadFromStream(file);
     bitmap.SaveToFile(request.output);
-    // Alpha that the reader had no use for (an opaque image, or a colour key) leaves no file.
-    if (request.alphaOutput && reader.AlphaTarget != nullptr && reader.HasAlpha) alpha.SaveToFile(*request.alphaOutput);
-    std::cout << LoadSummary(reader, bitmap) << std::endl;
+    // Alpha that the load had no use for (an opaque image, or a colour key) leaves no file.
+    if (request.alphaOutput && png.HasAlpha) alpha.SaveToFile(*request.alphaOutput);
+    std::cout << LoadSummary(png, bitmap) << std::endl;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/decode_command.h"
+#include "cli/encode_command.h"
 #include "cli/sli_command.h"
 #include "cli/tag_command.h"
 #include "cli/usage.h"
@@ -23,6 +24,7 @@ constexpr Subcommand kSubcommands[] = {
     {"tag", norvaldi::cli::RunTagCommand},
     {"sli", norvaldi::cli::RunSliCommand},
     {"decode", norvaldi::cli::RunDecodeCommand},
+    {"encode", norvaldi::cli::RunEncodeCommand},
 };
 
 int Dispatch(Arguments arguments) {

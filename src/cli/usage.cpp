@@ -21,6 +21,7 @@ void PrintSynopsis(std::ostream& out) {
         << "       " << kProgram << " sli pack SHEET.png [OUT.sli]\n"
         << "       " << kProgram << " sli unpack FILE.sli [OUT.png]\n"
         << "       " << kProgram << " decode IN.png OUT.bmp [--alpha ALPHA.bmp]\n"
+        << "       " << kProgram << " encode IN.bmp OUT.png [OPTION...]\n"
         << "       " << kProgram << " --help\n"
         << "       " << kProgram << " --version\n";
 }
@@ -80,6 +81,23 @@ void PrintUsage(std::ostream& out) {
         << "  --alpha ALPHA.bmp   also write the alpha bitmap (255 - alpha, 8 bits), when\n"
         << "                      the image has alpha a colour key cannot express\n"
         << "\n"
+        << "encode Encodes a BMP file into a PNG file. OUT is written only when the whole\n"
+        << "       file was made, and an existing OUT is replaced in one step.\n"
+        << "  --level N           zlib compression level -1 to 9 (default -1: zlib's own)\n"
+        << "  --filter F          row filter: just (chosen row by row), none, sub, up, avg\n"
+        << "                      or paeth (default none)\n"
+        << "  --interlace         Adam7 interlacing\n"
+        << "  --gray              grey samples\n"
+        << "  --idat-size N       image data bytes per IDAT chunk, 256 to 100000\n"
+        << "                      (default 32768)\n"
+        << "  --alpha ALPHA.bmp   an 8-bit BMP file of the image's size: 0 opaque to 255\n"
+        << "                      transparent\n"
+        << "  --trans COLOR       the transparent colour (default -1: none)\n"
+        << "  --bg COLOR          the background colour (default -1: none)\n"
+        << "  --comment TEXT      a Comment text chunk\n"
+        << "  --gamma G           the gamma, 0 for no gAMA chunk (default 0.45455)\n"
+        << "  COLOR is -1, 0xBBGGRR (red in the low byte) or index:N (palette entry N).\n"
+        << "\n"
         << "Exit status: 0 when every file was converted, 1 when any was not, 2 when the\n"
         << "command line was wrong.\n";
 }
@@ -107,6 +125,29 @@ std::optional<std::string_view> OptionValue(const Option& option, Arguments argu
     if (option.value) return option.value;
     if (at + 1 >= arguments.size()) return std::nullopt;
     return arguments[++at];
+}
+
+std::optional<int> ReadCommandLine(Arguments arguments, std::vector<std::string_view>& files,
+                                   const OptionReader& readOption) {
+    bool optionsEnded = false;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        std::string_view argument = arguments[at];
+        if (optionsEnded || !IsOption(argument)) {
+            files.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (IsHelpOption(argument)) {
+            PrintUsage(std::cout);
+            return kExitDone;
+        } else if (std::optional<int> status = readOption(arguments, at)) {
+            return status;
+        }
+    }
+    return std::nullopt;
+}
+
+int UnknownOptionError(std::string_view argument) {
+    return UsageError("unknown option \"" + std::string(argument) + "\"");
 }
 
 }  // namespace norvaldi::cli

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace norvaldi::cli {
 
@@ -42,5 +44,18 @@ Option SplitOption(std::string_view argument);
 // The value of an option that takes one: the part after "=", or else the next argument, in
 // which case at moves past it. Nothing when there is neither.
 std::optional<std::string_view> OptionValue(const Option& option, Arguments arguments, std::size_t& at);
+
+// Takes one option of a command (arguments[at]): gives an exit status to end the command with,
+// or nothing when the command line goes on; at moves past a value taken from the next argument.
+using OptionReader = std::function<std::optional<int>(Arguments arguments, std::size_t& at)>;
+
+// Reads a command line of files and options: "--" ends the options, a help option prints the
+// usage, and every other option goes to readOption. Gives an exit status when the command ends
+// there (help asked for, or a usage error).
+std::optional<int> ReadCommandLine(Arguments arguments, std::vector<std::string_view>& files,
+                                   const OptionReader& readOption);
+
+// The usage error of an option the command does not know.
+int UnknownOptionError(std::string_view argument);
 
 }  // namespace norvaldi::cli

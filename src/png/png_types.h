@@ -95,6 +95,11 @@ enum TZYLPNGFilterType : std::int32_t { gpfJust = 0, gpfNone = 1, gpfSub = 2, gp
 enum TZYLPNGInterlaceType : std::int32_t { gptNone = 0, gptAdam7 = 1 };
 enum TZYLPNGUnitSpecifier : std::int32_t { gpuAspect = 0, gpuMeter = 1, gpuInch = 2 };
 
+// Data bytes per IDAT chunk a writer may be asked for.
+inline constexpr std::int32_t kMinIDATSize = 256;
+inline constexpr std::int32_t kMaxIDATSize = 100000;
+inline constexpr std::int32_t kDefaultIDATSize = 32768;
+
 // The PNG file signature.
 inline constexpr std::array<std::uint8_t, 8> kPNGSignature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 

@@ -167,7 +167,8 @@ void TZYLPNGWriteStream::WriteIHDR() {
     header.Put8(colorType);
     header.Put8(0);  // compression method
     header.Put8(0);  // filter method
-    header.Put8(static_cast<std::uint32_t>(Interlace));
+    // Any interlace setting but none writes the Adam7 passes, so the header says Adam7.
+    header.Put8(Interlace == gptNone ? 0 : kInterlaceAdam7);
     WriteChunk(kIHDR, header.data(), header.size());
     DIBLineSize = GetLineSize(Bitmap->Width(), WriteBits);
     Info.SourceBits = WriteBits;

@@ -17,10 +17,6 @@ inline constexpr char kPNGWriteError[] = "Write Image (PNG): Write Error";
 // The row buffers of an image this wide cannot be had.
 inline constexpr char kPNGWriteNoMemory[] = "Write Image (PNG): Out of Memory";
 
-inline constexpr std::int32_t kMinIDATSize = 256;
-inline constexpr std::int32_t kMaxIDATSize = 100000;
-inline constexpr std::int32_t kDefaultIDATSize = 32768;
-
 inline constexpr char kSoftwareKeyword[] = "Software";
 inline constexpr char kSoftwareName[] = "ZYLPNG ver 3.4";
 

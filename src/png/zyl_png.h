@@ -106,7 +106,7 @@ private:
     void CopyFrom(const TZYLPNG& source);
 
     bool transFlagGuard_ = false;
-    std::int32_t idatSize_ = 32768;
+    std::int32_t idatSize_ = kDefaultIDATSize;
     std::int32_t transColor_ = -1;
     TPNGTime time_{};
     TPNGChromaticities chrm_{};

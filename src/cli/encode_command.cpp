@@ -1,0 +1,279 @@
+#include "cli/encode_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/color.h"
+#include "platform/exceptions.h"
+#include "platform/file_replace.h"
+#include "platform/stream.h"
+#include "png/zyl_png.h"
+
+namespace norvaldi::cli {
+
+namespace {
+
+// The gamma the image object writes unless told otherwise.
+constexpr double kDefaultGamma = 0.45455;
+
+// The writer's settings that the command line reaches, at the image object's defaults.
+struct EncodeSettings {
+    std::int32_t level = -1;
+    TZYLPNGFilterType filter = gpfNone;
+    bool interlace = false;
+    bool gray = false;
+    std::int32_t idatSize = kDefaultIDATSize;  // checked by the image object, which has the message
+    TColor transColor = clNone;
+    TColor bgColor = clNone;
+    std::string comment;
+    double gamma = kDefaultGamma;
+};
+
+struct EncodeRequest {
+    std::string input;
+    std::string output;
+    std::optional<std::string> alphaInput;
+    EncodeSettings settings;
+};
+
+// The number the whole text spells, in from_chars' own syntax (no "+", no spaces).
+template <typename Number, typename... Format>
+std::optional<Number> ParseWhole(std::string_view text, Format... format) {
+    Number value{};
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value, format...);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+constexpr std::string_view kIndexPrefix = "index:";
+
+bool IsHexPrefix(std::string_view text) { return text.starts_with("0x") || text.starts_with("0X"); }
+
+// An RGB colour, or a palette index colour as decode prints it (0x010000NN).
+bool IsColorValue(std::uint32_t value) {
+    return value <= 0xFFFFFF || (value & ~0xFFu) == static_cast<std::uint32_t>(kPaletteIndexFlag);
+}
+
+// -1, a colour value in hex, or index:N for palette entry N.
+std::optional<TColor> ParseColor(std::string_view text) {
+    if (text == "-1") return clNone;
+    if (text.starts_with(kIndexPrefix)) {
+        std::optional<std::uint8_t> index = ParseWhole<std::uint8_t>(text.substr(kIndexPrefix.size()), 10);
+        if (!index) return std::nullopt;
+        return PaletteIndex(*index);
+    }
+    if (!IsHexPrefix(text)) return std::nullopt;
+    std::optional<std::uint32_t> value = ParseWhole<std::uint32_t>(text.substr(2), 16);
+    if (!value || !IsColorValue(*value)) return std::nullopt;
+    return static_cast<TColor>(*value);
+}
+
+struct FilterName {
+    std::string_view name;
+    TZYLPNGFilterType filter;
+};
+
+constexpr FilterName kFilterNames[] = {
+    {"just", gpfJust}, {"none", gpfNone}, {"sub", gpfSub}, {"up", gpfUp}, {"avg", gpfAvg}, {"paeth", gpfPaeth},
+};
+
+bool ReadLevel(std::string_view value, EncodeRequest& request) {
+    std::optional<std::int32_t> level = ParseWhole<std::int32_t>(value, 10);
+    if (!level || *level < -1 || *level > 9) return false;
+    request.settings.level = *level;
+    return true;
+}
+
+bool ReadFilter(std::string_view value, EncodeRequest& request) {
+    auto known = std::ranges::find(kFilterNames, value, &FilterName::name);
+    if (known == std::ranges::end(kFilterNames)) return false;
+    request.settings.filter = known->filter;
+    return true;
+}
+
+bool ReadIDATSize(std::string_view value, EncodeRequest& request) {
+    std::optional<std::int64_t> size = ParseWhole<std::int64_t>(value, 10);
+    if (!size) return false;
+    // Any whole number goes on to the writer, so that every size out of its range gets its message.
+    constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+    request.settings.idatSize = static_cast<std::int32_t>(std::clamp(*size, kLowest, kHighest));
+    return true;
+}
+
+bool ReadAlpha(std::string_view value, EncodeRequest& request) {
+    if (value.empty()) return false;
+    request.alphaInput = std::string(value);
+    return true;
+}
+
+bool SwitchOn(bool& setting) {
+    setting = true;
+    return true;
+}
+
+bool ReadColor(std::string_view value, TColor& color) {
+    std::optional<TColor> parsed = ParseColor(value);
+    if (parsed) color = *parsed;
+    return parsed.has_value();
+}
+
+bool ReadGamma(std::string_view value, EncodeRequest& request) {
+    std::optional<double> gamma = ParseWhole<double>(value);
+    if (!gamma || !std::isfinite(*gamma) || *gamma < 0) return false;
+    request.settings.gamma = *gamma;
+    return true;
+}
+
+// One option: what it takes (for the messages; empty for a switch) and how it sets the request
+// from its value, false when the value will not do.
+struct EncodeOption {
+    std::string_view name;
+    std::string_view takes;
+    bool (*read)(std::string_view value, EncodeRequest& request);
+
+    bool IsSwitch() const { return takes.empty(); }
+};
+
+constexpr std::string_view kColorForms = "-1, 0xBBGGRR or index:N";
+
+constexpr EncodeOption kEncodeOptions[] = {
+    {"--level", "-1 to 9", ReadLevel},
+    {"--filter", "just, none, sub, up, avg or paeth", ReadFilter},
+    {"--interlace", "", [](std::string_view, EncodeRequest& request) { return SwitchOn(request.settings.interlace); }},
+    {"--gray", "", [](std::string_view, EncodeRequest& request) { return SwitchOn(request.settings.gray); }},
+    {"--idat-size", "a whole number", ReadIDATSize},
+    {"--alpha", "a BMP file", ReadAlpha},
+    {"--trans", kColorForms,
+     [](std::string_view value, EncodeRequest& request) { return ReadColor(value, request.settings.transColor); }},
+    {"--bg", kColorForms,
+     [](std::string_view value, EncodeRequest& request) { return ReadColor(value, request.settings.bgColor); }},
+    {"--comment", "a text",
+     [](std::string_view value, EncodeRequest& request) {
+         request.settings.comment = value;
+         return true;
+     }},
+    {"--gamma", "a number 0 or more", ReadGamma},
+};
+
+std::optional<int> ReadEncodeOption(Arguments arguments, std::size_t& at, EncodeRequest& request) {
+    Option option = SplitOption(arguments[at]);
+    auto known = std::ranges::find(kEncodeOptions, option.name, &EncodeOption::name);
+    if (known == std::ranges::end(kEncodeOptions)) return UnknownOptionError(arguments[at]);
+    std::string name(known->name);
+    if (known->IsSwitch()) {
+        if (option.value) return UsageError(name + " takes no value");
+        known->read({}, request);
+        return std::nullopt;
+    }
+    std::optional<std::string_view> value = OptionValue(option, arguments, at);
+    if (!value) return UsageError(name + " needs " + std::string(known->takes));
+    if (!known->read(*value, request)) {
+        return UsageError(name + " takes " + std::string(known->takes) + ", not \"" + std::string(*value) + "\"");
+    }
+    return std::nullopt;
+}
+
+// Reads the command line into request; gives an exit status when the command ends there
+// (help asked for, or a usage error).
+std::optional<int> ReadEncodeArguments(Arguments arguments, EncodeRequest& request) {
+    std::vector<std::string_view> files;
+    auto readOption = [&request](Arguments all, std::size_t& at) { return ReadEncodeOption(all, at, request); };
+    if (std::optional<int> status = ReadCommandLine(arguments, files, readOption)) return status;
+    if (files.size() != 2) return UsageError("encode takes a BMP file and a PNG file");
+    request.input = files[0];
+    request.output = files[1];
+    return std::nullopt;
+}
+
+// Raises the image object's own error for an IDAT size out of its range.
+void Configure(const EncodeSettings& settings, TZYLPNG& png) {
+    png.SetIDATSize(settings.idatSize);
+    png.CompressionLevel = settings.level;
+    png.Filter = settings.filter;
+    png.Interlace = settings.interlace ? gptAdam7 : gptNone;
+    png.GrayScale = settings.gray;
+    png.SetTransColor(settings.transColor);
+    png.BGColor = settings.bgColor;
+    png.Comment = settings.comment;
+    png.Gamma = settings.gamma;
+}
+
+// The writer passes over an alpha bitmap it cannot use; here that is the user's mistake.
+void LoadAlpha(const std::string& path, const TBitmap& image, TBitmap& alpha) {
+    alpha.LoadFromFile(path);
+    if (alpha.PixelFormat() != pf8bit) throw EInvalidGraphic("an alpha bitmap has 8 bits per pixel");
+    if (alpha.Width() != image.Width() || alpha.Height() != image.Height()) {
+        throw EInvalidGraphic("the alpha bitmap is " + std::to_string(alpha.Width()) + " x " +
+                              std::to_string(alpha.Height()) + " pixels, the image " + std::to_string(image.Width()) +
+                              " x " + std::to_string(image.Height()));
+    }
+}
+
+// OUT appears only whole. ReplaceFileAtomically rewrites a file that is there, so a new OUT
+// starts as an empty file of its own, removed again when the rewrite fails.
+void SaveOutput(const std::string& path, TMemoryStream& png) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const bool created = fd >= 0;
+    if (created) ::close(fd);
+    try {
+        ReplaceFileAtomically(path, png.Memory(), png.Size());
+    } catch (const Exception&) {
+        if (created) ::unlink(path.c_str());
+        throw;
+    }
+}
+
+// Runs one step of the command; a failure prints its message after the file it concerns (when
+// one does) and gives false.
+bool Succeeds(const std::string& file, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const Exception& error) {
+        std::cerr << "norvaldi-cli: " << (file.empty() ? "" : file + ": ") << error.what() << std::endl;
+        return false;
+    }
+}
+
+}  // namespace
+
+int RunEncodeCommand(Arguments arguments) {
+    EncodeRequest request;
+    if (std::optional<int> status = ReadEncodeArguments(arguments, request)) return *status;
+    TBitmap image;
+    TBitmap alpha;
+    TZYLPNG png;
+    TMemoryStream encoded;
+    const bool done =
+        Succeeds({}, [&] { Configure(request.settings, png); }) &&
+        Succeeds(request.input, [&] {
+            image.LoadFromFile(request.input);
+            png.SetImage(&image);
+        }) &&
+        (!request.alphaInput || Succeeds(*request.alphaInput, [&] {
+            LoadAlpha(*request.alphaInput, image, alpha);
+            png.SetABmp(&alpha);
+            png.HasAlpha = true;
+        })) &&
+        Succeeds(request.output, [&] {
+            png.SaveToStream(encoded);
+            SaveOutput(request.output, encoded);
+        });
+    return done ? kExitDone : kExitFailed;
+}
+
+}  // namespace norvaldi::cli
