@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
     RunHandler([&] {
         Application->Initialize(argc, argv);
         Application->SetTitle("norvaldi");
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
+        CreateForms();
         Application->Run();
     });
     return 0;

@@ -322,4 +322,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     });
 }
 
+void CreateForms() {
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form2);
+    Form2->Tagger = Form1;
+}
+
 }  // namespace norvaldi

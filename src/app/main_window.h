@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "desktop/file_dialog.h"
+#include "icontool/icon_tool_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +22,7 @@ namespace norvaldi {
 // The main window: the batch tagger. It collects PNG file paths (open dialog, files dropped
 // from a file manager, command-line arguments) and rewrites every selected file's text
 // chunks for the chosen kind, one log line per file.
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public TSheetTagger {
 public:
     TForm1();
     ~TForm1() override;
@@ -53,7 +54,8 @@ public:
     // Rewrites one file for the kind; the result code of the tag rewriter. Reads
     // CheckCopyright at every image header and Stopped before every chunk, and handles
     // pending messages after every chunk.
-    std::uint8_t ConvertFile(const std::string& fileName, std::uint8_t kind);
+    std::uint8_t ConvertFile(const std::string& fileName, std::uint8_t kind) override;
+    void SetStopped(bool stopped) override { Stopped = stopped; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -76,5 +78,9 @@ private:
 };
 
 extern TForm1* Form1;
+
+// Creates the program's windows, the main window first, and lets the icon tool tag its
+// sheets through the main window.
+void CreateForms();
 
 }  // namespace norvaldi

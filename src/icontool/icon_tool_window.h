@@ -1,14 +1,136 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
 #include <QWidget>
+
+#include "desktop/file_dialog.h"
+#include "platform/bitmap.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
 
 namespace norvaldi {
 
+class TImage;
+class TKeyReceiver;
+class TZYLPNG;
+
+// What the icon tool needs of the main window to tag a saved sheet: its tag rewriter and its
+// stop flag (the main window implements it; the icon tool does not know the main window).
+class TSheetTagger {
+public:
+    virtual ~TSheetTagger() = default;
+    virtual void SetStopped(bool stopped) = 0;
+    virtual std::uint8_t ConvertFile(const std::string& fileName, std::uint8_t kind) = 0;
+};
+
+// Kinds of the tag rewriter that the icon tool's sheets are tagged with.
+constexpr std::uint8_t kKindA3012CAIcon = 1;
+constexpr std::uint8_t kKindA5403CAIcon = 5;
+
 // The icon tool window. Created hidden at start-up and shown by the main window's Tool
 // button; closing it only hides it, so whatever it holds survives until it is shown again.
+// One page per handset: each previews an icon sheet on the handset's screen with a menu
+// cursor that the arrow keys move; the pages share the loaded sheet and the cursor.
 class TForm2 : public QWidget {
 public:
     TForm2();
+    ~TForm2() override;
+
+    // Controls, public so that the window tests reach them.
+    QTabWidget* PageControl;
+    QWidget* Tab3012;
+    TImage* Image3012;
+    TImage* ImageCursor;
+    TImage* Image1;
+    TImage* Image2;
+    QPushButton* ButtonLoad3012;
+    TKeyReceiver* Edit3012;
+    QGroupBox* GroupOne3012;
+    QLabel* LabelOneSmall;
+    QLabel* LabelOneBig;
+    QLineEdit* EditOneSmall;
+    QLineEdit* EditOneBig;
+    QPushButton* ButtonOneSmall;
+    QPushButton* ButtonOneBig;
+    QPushButton* ButtonOne3012;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+
+    QWidget* Tab5403;
+    TImage* Image5403;
+    QPushButton* ButtonLoad5403;
+    QGroupBox* GroupConv;
+    QPushButton* ButtonConv5403;
+    QGroupBox* GroupOne5403;
+    QLabel* LabelOneBase;
+    QLineEdit* EditOneBase;
+    QPushButton* ButtonOneBase;
+    QLabel* LabelOneSel;
+    QLineEdit* EditOneSel;
+    QPushButton* ButtonOneSel;
+    QPushButton* ButtonOne5403;
+    TKeyReceiver* Edit5403;
+
+    QWidget* Tab5503;
+    TImage* Image5503;
+    QPushButton* ButtonLoad5503;
+    QPushButton* ButtonConv5503;
+    TKeyReceiver* Edit5503;
+
+    TOpenDialog OpenDialog;
+    TSaveDialog SaveDialog;
+
+    // Shared by the pages.
+    std::unique_ptr<TBitmap> WorkBitmap;  // the sheet last loaded on any page
+    std::unique_ptr<TZYLPNG> WorkPng;     // loads into WorkBitmap; tells its transparent colour
+    std::int32_t CursorCol = 1;
+    std::int32_t CursorRow = 1;
+    TSheetTagger* Tagger = nullptr;       // tags saved sheets; not owned
+
+    void FormCreate();
+    void FormShow();
+    void PageControlChange();
+
+    void ButtonOneSmallClick();
+    void ButtonOneBigClick();
+    void ButtonOneBaseClick();
+    void ButtonOneSelClick();
+
+    // Moves the cursor over the 3 x 4 grid for an arrow key; other keys leave it.
+    void MoveCursor(int key);
+    // A copy of rect of WorkBitmap, transparent in WorkPng's transparent colour if it has one.
+    std::unique_ptr<TBitmap> CutCell(const TRect& rect) const;
+    // Asks for a file name (".png" completed), saves the sheet there at level 9 without
+    // interlacing and tags it with kind. A cancelled dialog writes nothing.
+    void SaveSheet(TBitmap& sheet, std::uint8_t kind);
+
+    // The A3012CA page.
+    void ButtonLoad3012Click();
+    void Edit3012KeyDown(int& key);
+    void Image3012Click();
+    void ButtonOne3012Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateTab3012();
+    void CreateGroupOne3012();
+    void CreateTab5403();
+    void CreateTab5503();
+    void ConnectHandlers();
+    // Runs OpenDialog for PNG files; false when cancelled.
+    bool ExecuteOpenDialog();
+    void BrowseInto(QLineEdit& edit);
 };
 
 extern TForm2* Form2;

@@ -82,8 +82,7 @@ protected:
     void StartWith(std::vector<std::string> arguments) {
         Application->DestroyForms();
         Application->SetArguments(std::move(arguments));
-        Application->CreateForm(Form1);
-        Application->CreateForm(Form2);
+        CreateForms();
     }
 
     void ShowActive() {

@@ -1,0 +1,8 @@
+#pragma once
+#include "platform/bitmap.h"
+namespace norvaldi {
+// The pictures the icon tool carries, as 24-bit bitmaps.
+void LoadStandardScreen(TBitmap& bitmap);  // 132 x 163, "Standard"
+void LoadAbstractScreen(TBitmap& bitmap);  // 132 x 163, "Abstract"
+void LoadCursorFrame(TBitmap& bitmap);     // 58 x 55
+}

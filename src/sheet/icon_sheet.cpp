@@ -1,0 +1,112 @@
+#include "sheet/icon_sheet.h"
+
+namespace norvaldi {
+
+namespace {
+
+// The colour value of a palette entry; clNone when the palette has no such entry.
+TColor PaletteEntryColor(const HPALETTE& palette, int index) {
+    TPaletteEntry entry{};
+    if (GetPaletteEntries(palette, index, 1, &entry) != 1) return clNone;
+    return RGB(entry.peRed, entry.peGreen, entry.peBlue);
+}
+
+}  // namespace
+
+TMenuCursor MoveCursor(TMenuCursor cursor, int key) {
+    constexpr int kLastCol = kMenuColumns - 1;
+    constexpr int kLastRow = kMenuRows - 1;
+    auto& [col, row] = cursor;
+    switch (key) {
+        case VK_LEFT:
+            if (col > 0) {
+                --col;
+            } else {
+                col = kLastCol;
+                row = row > 0 ? row - 1 : kLastRow;
+            }
+            break;
+        case VK_UP:
+            if (row > 0) {
+                --row;
+            } else {
+                row = kLastRow;
+                col = col > 0 ? col - 1 : kLastCol;
+            }
+            break;
+        case VK_RIGHT:
+            if (col < kLastCol) {
+                ++col;
+            } else {
+                col = 0;
+                row = row < kLastRow ? row + 1 : 0;
+            }
+            break;
+        case VK_DOWN:
+            if (row < kLastRow) {
+                ++row;
+            } else {
+                row = 0;
+                col = col < kLastCol ? col + 1 : 0;
+            }
+            break;
+        default: break;
+    }
+    return cursor;
+}
+
+std::unique_ptr<TBitmap> CutCell(const TBitmap& sheet, const TRect& rect, std::int32_t transColor) {
+    auto cell = std::make_unique<TBitmap>();
+    cell->SetWidth(rect.Width());
+    cell->SetHeight(rect.Height());
+    cell->Canvas().CopyRect(TRect{0, 0, rect.Width(), rect.Height()}, sheet, rect);
+    if (transColor != clNone) {
+        cell->SetTransparent(true);
+        cell->SetTransparentColor(IsPaletteIndex(transColor)
+                                      ? PaletteEntryColor(sheet.Palette(), transColor & 0xFFFFFF)
+                                      : transColor);
+    }
+    return cell;
+}
+
+namespace a3012ca {
+
+namespace {
+constexpr int kSmallWidth = 38;
+constexpr int kSmallHeight = 25;
+constexpr int kBigWidth = 54;
+constexpr int kBigHeight = 37;
+constexpr int kBigTop = 100;
+
+TRect At(int left, int top, int width, int height) { return TRect{left, top, left + width, top + height}; }
+}  // namespace
+
+TRect SmallIconRect(int c, int r) { return At(kSmallWidth * c, kSmallHeight * r, kSmallWidth, kSmallHeight); }
+
+TRect BigIconRect(int c, int r) { return At(kBigWidth * c, kBigTop + kBigHeight * r, kBigWidth, kBigHeight); }
+
+TRect SmallIconOnScreen(int c, int r) { return At(40 * c + 7, 36 * r, kSmallWidth, kSmallHeight); }
+
+TRect BigIconOnScreen(int c, int r) {
+    return At(kCursorX[c] + kCursorIconArea.Left, kCursorY[r] + kCursorIconArea.Top, kBigWidth, kBigHeight);
+}
+
+std::unique_ptr<TBitmap> BuildOnePictureSheet(const TBitmap& small, const TBitmap& big) {
+    auto sheet = std::make_unique<TBitmap>();
+    sheet->Assign(&small);
+    sheet->SetWidth(kSheetWidth);
+    sheet->SetHeight(kSheetHeight);
+    sheet->Canvas().BrushColor = clWhite;
+    sheet->Canvas().FillRect(TRect{0, 0, kSheetWidth, kSheetHeight});
+    for (int r = 0; r < kMenuRows; ++r) {
+        for (int c = 0; c < kMenuColumns; ++c) {
+            sheet->Canvas().CopyRect(SmallIconRect(c, r), small, SmallIconOnScreen(c, r));
+            sheet->Canvas().CopyRect(BigIconRect(c, r), big, BigIconOnScreen(c, r));
+        }
+    }
+    return sheet;
+}
+
+}  // namespace a3012ca
+
+}  // namespace norvaldi
