@@ -1,8 +1,5 @@
 #include "cli/encode_command.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/output_file.h"
 #include "platform/bitmap.h"
 #include "platform/color.h"
 #include "platform/exceptions.h"
-#include "platform/file_replace.h"
 #include "platform/stream.h"
 #include "png/zyl_png.h"
 
@@ -220,20 +217,6 @@ void LoadAlpha(const std::string& path, const TBitmap& image, TBitmap& alpha) {
         throw EInvalidGraphic("the alpha bitmap is " + std::to_string(alpha.Width()) + " x " +
                               std::to_string(alpha.Height()) + " pixels, the image " + std::to_string(image.Width()) +
                               " x " + std::to_string(image.Height()));
-    }
-}
-
-// OUT appears only whole. ReplaceFileAtomically rewrites a file that is there, so a new OUT
-// starts as an empty file of its own, removed again when the rewrite fails.
-void SaveOutput(const std::string& path, TMemoryStream& png) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const bool created = fd >= 0;
-    if (created) ::close(fd);
-    try {
-        ReplaceFileAtomically(path, png.Memory(), png.Size());
-    } catch (const Exception&) {
-        if (created) ::unlink(path.c_str());
-        throw;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "cli/decode_command.h"
 #include "cli/encode_command.h"
+#include "cli/sheet_command.h"
 #include "cli/sli_command.h"
 #include "cli/tag_command.h"
 #include "cli/usage.h"
@@ -25,6 +26,7 @@ constexpr Subcommand kSubcommands[] = {
     {"sli", norvaldi::cli::RunSliCommand},
     {"decode", norvaldi::cli::RunDecodeCommand},
     {"encode", norvaldi::cli::RunEncodeCommand},
+    {"sheet", norvaldi::cli::RunSheetCommand},
 };
 
 int Dispatch(Arguments arguments) {

@@ -22,6 +22,7 @@ void PrintSynopsis(std::ostream& out) {
         << "       " << kProgram << " sli unpack FILE.sli [OUT.png]\n"
         << "       " << kProgram << " decode IN.png OUT.bmp [--alpha ALPHA.bmp]\n"
         << "       " << kProgram << " encode IN.bmp OUT.png [OPTION...]\n"
+        << "       " << kProgram << " sheet a3012ca --small S.png [--big B.png] OUT.png\n"
         << "       " << kProgram << " --help\n"
         << "       " << kProgram << " --version\n";
 }
@@ -97,6 +98,15 @@ void PrintUsage(std::ostream& out) {
         << "  --comment TEXT      a Comment text chunk\n"
         << "  --gamma G           the gamma, 0 for no gAMA chunk (default 0.45455)\n"
         << "  COLOR is -1, 0xBBGGRR (red in the low byte) or index:N (palette entry N).\n"
+        << "\n"
+        << "sheet a3012ca Builds an A3012CA icon sheet (162 x 248) from pictures of the\n"
+        << "              handset's 132 x 163 menu screen: each small icon is the part of\n"
+        << "              the small picture under it, each big icon the part of the big\n"
+        << "              picture under the cursor. Either picture serves for both when\n"
+        << "              the other is left out. OUT is saved at level 9 and tagged as an\n"
+        << "              A3012CA icon; the tag's log line is printed.\n"
+        << "  --small S.png       the picture of the small icons\n"
+        << "  --big B.png         the picture of the big icons\n"
         << "\n"
         << "Exit status: 0 when every file was converted, 1 when any was not, 2 when the\n"
         << "command line was wrong.\n";

@@ -152,6 +152,18 @@ TEST_F(IconToolWindowTest, BrowseButtonsFillTheirEditsAndACancelChangesNothing) 
     EXPECT_EQ(asked.options, ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofNoReadOnlyReturn | ofEnableSizing);
 }
 
+TEST_F(IconToolWindowTest, CreatedHiddenShownByTheToolButtonAndOnlyHiddenByClosing) {
+    EXPECT_TRUE(Form2->isHidden());
+    Form1->ButtonTool->click();
+    EXPECT_TRUE(Form2->isVisible());
+    Form2->CursorCol = 2;
+    Form2->close();
+    EXPECT_TRUE(Form2->isHidden());
+    Form1->ButtonTool->click();
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Form2->CursorCol, 2) << "the window keeps its state while hidden";
+}
+
 // --- the A3012CA page ---
 
 TEST_F(IconToolWindowTest, ALoadedSheetShowsTheSmallIconsOnTheScreenAndTheBigOneInTheCursor) {
@@ -320,7 +332,11 @@ TEST_F(IconToolWindowTest, OnePictureSheetsTakeTheScreenUnderEveryIcon) {
         EXPECT_EQ(PixelOf(sheet, 54, 100), SheetColor(39, 4)) << "big icon (1, 0) starts at (39, 4)";
         EXPECT_EQ(PixelOf(sheet, 130, 50), clWhite) << "beside the small icons the sheet stays white";
         const testing::Bytes saved = testing::ReadBytes(dir.File("one.png"));
-        EXPECT_NE(testing::ChunkTypes(saved).find("IHDR tEXt tEXt"), std::string::npos) << testing::ChunkTypes(saved);
+        // The writer's chunks, its Software text replaced by the A3012CA icon's text chunks.
+        const std::string types = testing::ChunkTypes(saved);
+        EXPECT_TRUE(types.starts_with("IHDR tEXt tEXt tIME tpNG gAMA IDAT") && types.ends_with(" IDAT IEND")) << types;
+        const auto chunks = testing::ParseChunks(saved);
+        EXPECT_EQ(std::string(chunks[1].data.begin(), chunks[1].data.begin() + 12), std::string("Description\0", 12));
         EXPECT_EQ(Form2->ImageCursor->isHidden(), true) << "the preview is not touched";
     }
 }

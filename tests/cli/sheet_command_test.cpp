@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "platform/bitmap.h"
+#include "platform/palette.h"
+#include "png/zyl_png.h"
+#include "support/png_chunks.h"
+#include "support/temp_dir.h"
+
+namespace norvaldi {
+namespace {
+
+using testing::RunCli;
+
+TColor ScreenColor(int x, int y) { return RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 77); }
+
+// A 132 x 163 picture of the handset screen whose every pixel tells where it was.
+std::string WriteScreen(const testing::TempDir& dir, const std::string& name, TPixelFormat format) {
+    TBitmap screen;
+    screen.SetPixelFormat(format);
+    if (format == pf8bit) {
+        std::vector<TPaletteEntry> entries(256);
+        for (int i = 0; i < 256; ++i) entries[i] = TPaletteEntry{static_cast<std::uint8_t>(i), 0, 0, 0};
+        screen.SetPalette(CreatePalette(entries.data(), 256));
+    }
+    screen.SetSize(132, 163);
+    for (int y = 0; y < 163; ++y)
+        for (int x = 0; x < 132; ++x)
+            screen.Canvas().SetPixel(x, y, format == pf8bit ? RGB(static_cast<std::uint8_t>(x + y), 0, 0) : ScreenColor(x, y));
+    TZYLPNG png;
+    png.SetImage(&screen);
+    png.SaveToFile(dir.File(name));
+    return dir.File(name);
+}
+
+struct Sheet {
+    TBitmap bitmap;
+    TColor At(int x, int y) { return bitmap.Canvas().Pixel(x, y); }
+};
+
+void Load(const std::string& fileName, Sheet& sheet) {
+    TZYLPNG png;
+    png.SetImage(&sheet.bitmap);
+    png.LoadFromFile(fileName);
+}
+
+TEST(SheetCommand, EitherPictureServesForBothAndTheSheetIsTaggedAsAnA3012CAIcon) {
+    testing::TempDir dir;
+    const std::string screen = WriteScreen(dir, "screen.png", pf24bit);
+    for (const char* option : {"--small", "--big"}) {
+        SCOPED_TRACE(option);
+        const std::string out = dir.File(std::string("sheet") + option + ".png");
+        const testing::CliRun run = RunCli({"sheet", "a3012ca", option, screen, out});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "[ICN3012]" + out + "\n");
+        Sheet sheet;
+        Load(out, sheet);
+        ASSERT_EQ(sheet.bitmap.Width(), 162);
+        ASSERT_EQ(sheet.bitmap.Height(), 248);
+        EXPECT_EQ(sheet.At(0, 0), ScreenColor(7, 0));
+        EXPECT_EQ(sheet.At(37, 24), ScreenColor(44, 24));
+        EXPECT_EQ(sheet.At(0, 100), ScreenColor(4, 4));
+        EXPECT_EQ(sheet.At(54, 100), ScreenColor(39, 4));
+        EXPECT_EQ(sheet.At(161, 247), ScreenColor(72 + 2 + 53, 90 + 2 + 36));
+        EXPECT_EQ(sheet.At(140, 60), clWhite);
+        const auto chunks = testing::ParseChunks(testing::ReadBytes(out));
+        ASSERT_GE(chunks.size(), 3u);
+        EXPECT_EQ(chunks[1].type, "tEXt");
+        EXPECT_EQ(std::string(chunks[1].data.begin(), chunks[1].data.begin() + 11), "Description");
+    }
+}
+
+TEST(SheetCommand, SmallAndBigPicturesAndAPaletteSheet) {
+    testing::TempDir dir;
+    const std::string indexed = WriteScreen(dir, "indexed.png", pf8bit);
+    const std::string rgb = WriteScreen(dir, "rgb.png", pf24bit);
+    const std::string out = dir.File("sheet.png");
+    ASSERT_EQ(RunCli({"sheet", "a3012ca", "--small", indexed, "--big", rgb, out}).status, 0);
+    Sheet sheet;
+    Load(out, sheet);
+    EXPECT_EQ(sheet.bitmap.PixelFormat(), pf8bit) << "the sheet takes the small picture's format";
+    EXPECT_EQ(sheet.At(0, 0), RGB(7, 0, 0));
+    // Screen pixel (4, 4) of the big picture, (4, 4, 77), in the small picture's palette.
+    EXPECT_EQ(sheet.At(0, 100), RGB(4, 0, 0));
+}
+
+TEST(SheetCommand, APictureSmallerThanTheScreenLeavesWhiteWhereItEnds) {
+    testing::TempDir dir;
+    TBitmap small;
+    small.SetPixelFormat(pf24bit);
+    small.SetSize(20, 10);
+    small.Canvas().BrushColor = RGB(1, 2, 3);
+    small.Canvas().FillRect(TRect{0, 0, 20, 10});
+    TZYLPNG png;
+    png.SetImage(&small);
+    png.SaveToFile(dir.File("small.png"));
+    ASSERT_EQ(RunCli({"sheet", "a3012ca", "--small", dir.File("small.png"), dir.File("out.png")}).status, 0);
+    Sheet sheet;
+    Load(dir.File("out.png"), sheet);
+    EXPECT_EQ(sheet.At(0, 0), RGB(1, 2, 3));
+    EXPECT_EQ(sheet.At(12, 9), RGB(1, 2, 3)) << "screen pixel (19, 9)";
+    EXPECT_EQ(sheet.At(13, 9), clWhite) << "beyond the picture's right edge";
+    EXPECT_EQ(sheet.At(0, 10), clWhite) << "beyond its bottom edge";
+    EXPECT_EQ(sheet.At(0, 100), RGB(1, 2, 3)) << "big icon (0, 0) starts at screen pixel (4, 4)";
+    EXPECT_EQ(sheet.At(16, 100), clWhite) << "screen column 20";
+    EXPECT_EQ(sheet.At(0, 106), clWhite) << "screen row 10";
+    EXPECT_EQ(sheet.At(50, 200), clWhite);
+}
+
+TEST(SheetCommand, WrongCommandLinesAndUnreadablePictures) {
+    testing::TempDir dir;
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"sheet"}, 2, "sheet needs a kind of sheet"},
+        {{"sheet", "a9999"}, 2, "unknown kind of sheet \"a9999\""},
+        {{"sheet", "a3012ca", dir.File("out.png")}, 2, "needs --small or --big"},
+        {{"sheet", "a3012ca", "--small"}, 2, "--small needs a file"},
+        {{"sheet", "a3012ca", "--small", "a.png"}, 2, "takes one output file"},
+        {{"sheet", "a3012ca", "--tiny", "a.png", "b.png"}, 2, "--tiny"},
+        {{"sheet", "a3012ca", "--small", dir.File("missing.png"), dir.File("out.png")}, 1, "missing.png"},
+    };
+    testing::WriteBytes(dir.File("text.png"), testing::BytesOf("not a picture"));
+    for (const Case& c : cases) {
+        const testing::CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    const testing::CliRun notPng = RunCli({"sheet", "a3012ca", "--big", dir.File("text.png"), dir.File("out.png")});
+    EXPECT_EQ(notPng.status, 1);
+    EXPECT_NE(notPng.err.find("PNG LoadStream: Not PNG Format"), std::string::npos) << notPng.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.png")));
+}
+
+}  // namespace
+}  // namespace norvaldi
