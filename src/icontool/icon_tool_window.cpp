@@ -34,6 +34,7 @@ struct TClientSize {
 // The client area each page asks for, in page order.
 constexpr TClientSize kPageClientSizes[] = {{325, 205}, {400, 360}, {340, 300}};
 constexpr TClientSize kDesignClientSize = {400, 360};
+constexpr int kRadioWidth = 90;
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -128,8 +129,9 @@ void TForm2::CreateTab3012() {
     ButtonLoad3012 = MakeButton(Tab3012, "読み込み(&L)", 145, 5, 75, 25);
     Edit3012 = MakeKeyReceiver(Tab3012);
     CreateGroupOne3012();
-    RadioButton1 = Place(new QRadioButton(QStringLiteral("Standard"), Tab3012), 225, 5, 65, 12);
-    RadioButton2 = Place(new QRadioButton(QStringLiteral("Abstract"), Tab3012), 225, 18, 65, 12);
+    // Wider than the original 65 pixels: the IPA fonts draw the captions wider.
+    RadioButton1 = Place(new QRadioButton(QStringLiteral("Standard"), Tab3012), 225, 5, kRadioWidth, 12);
+    RadioButton2 = Place(new QRadioButton(QStringLiteral("Abstract"), Tab3012), 225, 18, kRadioWidth, 12);
     RadioButton1->setChecked(true);
 }
 

@@ -105,7 +105,7 @@ TEST_F(IconToolWindowTest, ControlsSitWhereTheLayoutPutsThem) {
     const std::vector<std::pair<QWidget*, QRect>> places = {
         {Form2->ButtonLoad3012, {145, 5, 75, 25}},   {Form2->GroupOne3012, {145, 85, 165, 85}},
         {Form2->EditOneSmall, {35, 15, 100, 20}},    {Form2->ButtonOne3012, {80, 55, 75, 20}},
-        {Form2->RadioButton2, {225, 18, 65, 12}},    {Form2->Image5403, {5, 5, 240, 320}},
+        {Form2->RadioButton2, {225, 18, 90, 12}},    {Form2->Image5403, {5, 5, 240, 320}},
         {Form2->ButtonConv5403, {10, 20, 110, 25}},  {Form2->GroupOne5403, {255, 200, 130, 125}},
         {Form2->ButtonOne5403, {45, 95, 75, 20}},    {Form2->ButtonConv5503, {250, 40, 75, 25}},
         {Form2->Edit3012, {0, 0, 0, 0}},             {Form2->Edit5403, {0, 0, 0, 0}},
