@@ -112,11 +112,15 @@ public:
     // interlacing and tags it with kind. A cancelled dialog writes nothing.
     void SaveSheet(TBitmap& sheet, std::uint8_t kind);
 
-    // The A3012CA page.
+    // The A3012CA page (page_3012.cpp).
     void ButtonLoad3012Click();
     void Edit3012KeyDown(int& key);
     void Image3012Click();
     void ButtonOne3012Click();
+
+    // The A5403CA page (page_5403.cpp).
+
+    // The A5503SA page (page_5503.cpp).
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -128,6 +132,8 @@ private:
     void CreateTab5403();
     void CreateTab5503();
     void ConnectHandlers();
+    void ConnectPage5403();
+    void ConnectPage5503();
     // Runs OpenDialog for PNG files; false when cancelled.
     bool ExecuteOpenDialog();
     void BrowseInto(QLineEdit& edit);

@@ -1,0 +1,67 @@
+// The A3012CA page: the preview of an A3012CA icon sheet on the handset's menu screen, its
+// cursor, and one-picture sheets.
+#include "desktop/picture_control.h"
+#include "icontool/icon_tool_window.h"
+#include "png/zyl_png.h"
+#include "sheet/icon_sheet.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace norvaldi {
+
+void TForm2::ButtonLoad3012Click() {
+    if (!ExecuteOpenDialog()) return;
+    WorkPng->LoadFromFile(OpenDialog.FileName);
+    TBitmap& preview = Image3012->Picture();
+    preview.Assign(RadioButton1->isChecked() ? &Image1->Picture() : &Image2->Picture());
+    for (int r = 0; r < kMenuRows; ++r) {
+        for (int c = 0; c < kMenuColumns; ++c) {
+            const std::unique_ptr<TBitmap> icon = CutCell(a3012ca::SmallIconRect(c, r));
+            const TRect place = a3012ca::SmallIconOnScreen(c, r);
+            preview.Canvas().Draw(place.Left, place.Top, *icon);
+        }
+    }
+    CursorCol = 1;
+    CursorRow = 1;
+    int noKey = 0;
+    Edit3012KeyDown(noKey);
+    ImageCursor->show();
+    Image3012Click();
+}
+
+void TForm2::Edit3012KeyDown(int& key) {
+    MoveCursor(key);
+    const std::unique_ptr<TBitmap> icon = CutCell(a3012ca::BigIconRect(CursorCol, CursorRow));
+    TCanvas& cursor = ImageCursor->Picture().Canvas();
+    cursor.BrushColor = clWhite;
+    cursor.FillRect(a3012ca::kCursorIconArea);
+    cursor.Draw(a3012ca::kCursorIconArea.Left, a3012ca::kCursorIconArea.Top, *icon);
+    ImageCursor->move(Image3012->x() + a3012ca::kCursorX[CursorCol], Image3012->y() + a3012ca::kCursorY[CursorRow]);
+}
+
+void TForm2::Image3012Click() {
+    if (ImageCursor->isHidden()) return;
+    try {
+        Edit3012->setFocus();
+    } catch (...) {
+        // A focus that cannot be given changes nothing the user needs.
+    }
+}
+
+void TForm2::ButtonOne3012Click() {
+    TBitmap small;
+    TBitmap big;
+    TZYLPNG smallPng;
+    TZYLPNG bigPng;
+    smallPng.SetImage(&small);
+    bigPng.SetImage(&big);
+    const std::string smallName = EditOneSmall->text().toStdString();
+    const std::string bigName = EditOneBig->text().toStdString();
+    smallPng.LoadFromFile(!smallName.empty() ? smallName : bigName);
+    bigPng.LoadFromFile(!bigName.empty() ? bigName : smallName);
+    const std::unique_ptr<TBitmap> sheet = a3012ca::BuildOnePictureSheet(small, big);
+    SaveSheet(*sheet, kKindA3012CAIcon);
+}
+
+}  // namespace norvaldi
