@@ -4,6 +4,13 @@
 
 #include "png/png_read_stream.h"
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#define NORVALDI_CONVERT_SSSE3 1
+#else
+#define NORVALDI_CONVERT_SSSE3 0
+#endif
+
 namespace norvaldi {
 
 namespace {
@@ -24,6 +31,39 @@ void ConvertSamples(const std::uint8_t* source, std::uint8_t* out, std::uint8_t*
         }
         if constexpr (kAlpha) alpha[i] = static_cast<std::uint8_t>(255 - source[kColors * kSampleBytes]);
     }
+}
+
+#if NORVALDI_CONVERT_SSSE3
+
+// Five 3-byte pixels a step, loaded and stored as 16 bytes. The 16th byte stored is the next
+// pixel's red, which the next step (or the caller's scalar loop) puts right; the loop stops
+// while more than 16 bytes remain in both rows. Returns the pixels done.
+__attribute__((target("ssse3"))) std::int32_t SwapRedBlueShuffled(const std::uint8_t* source, std::uint8_t* out,
+                                                                  std::int32_t count) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    std::int32_t i = 0;
+    for (; i + 6 <= count; i += 5) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), _mm_shuffle_epi8(pixels, order));
+    }
+    return i;
+}
+
+std::int32_t SwapRedBlueVectors(const std::uint8_t* source, std::uint8_t* out, std::int32_t count) {
+    static const bool hasSSSE3 = __builtin_cpu_supports("ssse3");
+    return hasSSSE3 ? SwapRedBlueShuffled(source, out, count) : 0;
+}
+
+#else
+
+std::int32_t SwapRedBlueVectors(const std::uint8_t*, std::uint8_t*, std::int32_t) { return 0; }
+
+#endif
+
+// 8-bit RGB into B, G, R: vectors where the processor has them, bytes for the rest.
+void SwapRedBlue(const std::uint8_t* source, std::uint8_t* out, std::int32_t count) {
+    const std::int32_t done = SwapRedBlueVectors(source, out, count);
+    ConvertSamples<3, 1, false>(source + 3 * done, out + 3 * done, nullptr, count - done);
 }
 
 // 8-bit RGB(A) into little-endian 5-6-5 values.
@@ -61,62 +101,62 @@ void WritePaletteAlpha(const std::uint8_t* row, std::uint8_t* alpha, std::int32_
 
 }  // namespace
 
-const std::uint8_t* TZYLPNGReadStream::ConvertNone() { return Info.CurLine + 1; }
+const std::uint8_t* TZYLPNGReadStream::ConvertNone(std::uint8_t*) { return Info.CurLine + 1; }
 
-const std::uint8_t* TZYLPNGReadStream::Change2to4() {
+const std::uint8_t* TZYLPNGReadStream::Change2to4(std::uint8_t* out) {
     const std::uint8_t* source = Info.CurLine + 1;
     const std::int32_t bytes = (PassWidth + 3) / 4;
     for (std::int32_t i = 0; i < bytes; ++i) {
         const unsigned p = source[i];
-        ConvLine[2 * i] = static_cast<std::uint8_t>((p >> 6 & 3u) << 4 | (p >> 4 & 3u));
-        ConvLine[2 * i + 1] = static_cast<std::uint8_t>((p >> 2 & 3u) << 4 | (p & 3u));
+        out[2 * i] = static_cast<std::uint8_t>((p >> 6 & 3u) << 4 | (p >> 4 & 3u));
+        out[2 * i + 1] = static_cast<std::uint8_t>((p >> 2 & 3u) << 4 | (p & 3u));
     }
-    return ConvLine;
+    return out;
 }
 
-const std::uint8_t* TZYLPNGReadStream::ChangeGray16() {
-    ConvertSamples<1, 2, false>(Info.CurLine + 1, ConvLine, AlphaLine, PassWidth);
-    return ConvLine;
+const std::uint8_t* TZYLPNGReadStream::ChangeGray16(std::uint8_t* out) {
+    ConvertSamples<1, 2, false>(Info.CurLine + 1, out, AlphaLine, PassWidth);
+    return out;
 }
 
-const std::uint8_t* TZYLPNGReadStream::ChangeGray16A() {
-    ConvertSamples<1, 2, true>(Info.CurLine + 1, ConvLine, AlphaLine, PassWidth);
-    return ConvLine;
+const std::uint8_t* TZYLPNGReadStream::ChangeGray16A(std::uint8_t* out) {
+    ConvertSamples<1, 2, true>(Info.CurLine + 1, out, AlphaLine, PassWidth);
+    return out;
 }
 
-const std::uint8_t* TZYLPNGReadStream::ChangeGray8A() {
-    ConvertSamples<1, 1, true>(Info.CurLine + 1, ConvLine, AlphaLine, PassWidth);
-    return ConvLine;
+const std::uint8_t* TZYLPNGReadStream::ChangeGray8A(std::uint8_t* out) {
+    ConvertSamples<1, 1, true>(Info.CurLine + 1, out, AlphaLine, PassWidth);
+    return out;
 }
 
-const std::uint8_t* TZYLPNGReadStream::RGBtoBGR24() {
-    ConvertSamples<3, 1, false>(Info.CurLine + 1, ConvLine, AlphaLine, PassWidth);
-    return ConvLine;
+const std::uint8_t* TZYLPNGReadStream::RGBtoBGR24(std::uint8_t* out) {
+    SwapRedBlue(Info.CurLine + 1, out, PassWidth);
+    return out;
 }
 
-const std::uint8_t* TZYLPNGReadStream::RGBtoBGR48() {
-    ConvertSamples<3, 2, false>(Info.CurLine + 1, ConvLine, AlphaLine, PassWidth);
-    return ConvLine;
+const std::uint8_t* TZYLPNGReadStream::RGBtoBGR48(std::uint8_t* out) {
+    ConvertSamples<3, 2, false>(Info.CurLine + 1, out, AlphaLine, PassWidth);
+    return out;
 }
 
-const std::uint8_t* TZYLPNGReadStream::RGBAtoBGRA32() {
-    ConvertSamples<3, 1, true>(Info.CurLine + 1, ConvLine, AlphaLine, PassWidth);
-    return ConvLine;
+const std::uint8_t* TZYLPNGReadStream::RGBAtoBGRA32(std::uint8_t* out) {
+    ConvertSamples<3, 1, true>(Info.CurLine + 1, out, AlphaLine, PassWidth);
+    return out;
 }
 
-const std::uint8_t* TZYLPNGReadStream::RGBAtoBGRA64() {
-    ConvertSamples<3, 2, true>(Info.CurLine + 1, ConvLine, AlphaLine, PassWidth);
-    return ConvLine;
+const std::uint8_t* TZYLPNGReadStream::RGBAtoBGRA64(std::uint8_t* out) {
+    ConvertSamples<3, 2, true>(Info.CurLine + 1, out, AlphaLine, PassWidth);
+    return out;
 }
 
-const std::uint8_t* TZYLPNGReadStream::RGBtoBGR16() {
-    ConvertTo565<false>(Info.CurLine + 1, ConvLine, AlphaLine, PassWidth);
-    return ConvLine;
+const std::uint8_t* TZYLPNGReadStream::RGBtoBGR16(std::uint8_t* out) {
+    ConvertTo565<false>(Info.CurLine + 1, out, AlphaLine, PassWidth);
+    return out;
 }
 
-const std::uint8_t* TZYLPNGReadStream::RGBAtoBGRA16() {
-    ConvertTo565<true>(Info.CurLine + 1, ConvLine, AlphaLine, PassWidth);
-    return ConvLine;
+const std::uint8_t* TZYLPNGReadStream::RGBAtoBGRA16(std::uint8_t* out) {
+    ConvertTo565<true>(Info.CurLine + 1, out, AlphaLine, PassWidth);
+    return out;
 }
 
 void TZYLPNGReadStream::SetPixels_Normal(std::uint8_t* destination, const std::uint8_t* source) {

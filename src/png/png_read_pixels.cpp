@@ -311,8 +311,9 @@ void TZYLPNGReadStream::DecodeRow(std::int32_t y, std::int32_t lineNo) {
         std::memcpy(Info.PrevLine, Info.CurLine, static_cast<std::size_t>(Info.LineSize));
         OnDecode(*this, Info.CurLine + 1, Info.LineSize - 1, lineNo, LinePassword);
     }
-    const std::uint8_t* pixels = (this->*LineConverter)();
-    (this->*PixelSetter)(row, pixels);
+    // A whole row is converted straight into the bitmap; a pass row goes through ConvLine.
+    const std::uint8_t* pixels = (this->*LineConverter)(LastPass == 0 ? row : ConvLine);
+    if (pixels != row) (this->*PixelSetter)(row, pixels);
     if (alphaRow != nullptr) (this->*AlphaSetter)(alphaRow, AlphaLine);
     if (!encoded) std::swap(Info.CurLine, Info.PrevLine);
 }

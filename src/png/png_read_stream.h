@@ -48,8 +48,9 @@ constexpr std::int32_t kPaletteAlphaPending = 0x01FFFFFF;
 // One reader serves one load: Chunks is not reset between loads.
 class TZYLPNGReadStream : public TZYLCustomGraphicReadStream {
 public:
-    // Per-row routines chosen once per image.
-    using TLineConverter = const std::uint8_t* (TZYLPNGReadStream::*)();
+    // Per-row routines chosen once per image. A converter writes the bitmap layout of the
+    // current line to out and returns it; ConvertNone returns the line itself instead.
+    using TLineConverter = const std::uint8_t* (TZYLPNGReadStream::*)(std::uint8_t* out);
     using TPixelSetter = void (TZYLPNGReadStream::*)(std::uint8_t* destination, const std::uint8_t* source);
 
     TZYLPNGReadStream();
@@ -122,17 +123,17 @@ public:
     void FreeBufMem();
 
     // Line converters: each returns the converted pixels of the current line (png_line_converters.cpp).
-    const std::uint8_t* ConvertNone();
-    const std::uint8_t* Change2to4();
-    const std::uint8_t* ChangeGray16();
-    const std::uint8_t* ChangeGray16A();
-    const std::uint8_t* ChangeGray8A();
-    const std::uint8_t* RGBtoBGR24();
-    const std::uint8_t* RGBtoBGR48();
-    const std::uint8_t* RGBAtoBGRA32();
-    const std::uint8_t* RGBAtoBGRA64();
-    const std::uint8_t* RGBtoBGR16();
-    const std::uint8_t* RGBAtoBGRA16();
+    const std::uint8_t* ConvertNone(std::uint8_t* out);
+    const std::uint8_t* Change2to4(std::uint8_t* out);
+    const std::uint8_t* ChangeGray16(std::uint8_t* out);
+    const std::uint8_t* ChangeGray16A(std::uint8_t* out);
+    const std::uint8_t* ChangeGray8A(std::uint8_t* out);
+    const std::uint8_t* RGBtoBGR24(std::uint8_t* out);
+    const std::uint8_t* RGBtoBGR48(std::uint8_t* out);
+    const std::uint8_t* RGBAtoBGRA32(std::uint8_t* out);
+    const std::uint8_t* RGBAtoBGRA64(std::uint8_t* out);
+    const std::uint8_t* RGBtoBGR16(std::uint8_t* out);
+    const std::uint8_t* RGBAtoBGRA16(std::uint8_t* out);
 
     // Setters: store the converted pixels (or alpha bytes) in a bitmap row.
     void SetPixels_Normal(std::uint8_t* destination, const std::uint8_t* source);

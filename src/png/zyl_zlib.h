@@ -33,6 +33,14 @@ struct TZYLZLIBInfo {
     std::int32_t BufferSize = 0;             // bytes of Buffer; 0 while there is none
     TZYLZLIBBufferEvent OnBuffer = nullptr;  // refills Buffer when the inflater has no input left
     TZYLZLIBEngine Engine = TZYLZLIBEngine::None;
+    // Decoding checks the stream's Adler-32 itself: zlib's own check goes a byte at a time.
+    std::uint32_t Check = 1;      // of the bytes inflated so far
+    std::uint32_t LastInput = 0;  // the last four bytes inflate took, the latest in the low byte
+    // Decoding ahead (ZLIBDecodeAhead): bytes inflated beyond those asked for so far.
+    std::unique_ptr<std::uint8_t[]> Ahead;
+    std::int32_t AheadStart = 0;   // the next byte to hand out
+    std::int32_t AheadEnd = 0;     // the end of the bytes inflated
+    std::int32_t AheadResult = 0;  // how inflating ahead stopped: 0, Z_STREAM_END or a failure
 };
 
 // One PNG row on its way through the compressed stream. The row buffers belong to the reader
@@ -73,6 +81,14 @@ std::int32_t ZLIBDecodeInit(TZYLZLIBInfo& info);
 // ends before count bytes or asks for a preset dictionary (which PNG has none of), Z_BUF_ERROR
 // when OnBuffer supplied nothing, Z_STREAM_ERROR without a running inflater.
 std::int32_t ZLIBDecode(TZYLZLIBInfo& info, std::uint8_t* destination, std::int32_t count);
+
+// ZLIBDecode with the same results, but inflating up to kZLIBDecodeAheadSize bytes a call and
+// keeping those not asked for yet for the next call: long calls keep inflate on its fast path.
+// Input is still asked for only while the bytes asked for are not there, and a failure comes
+// with the bytes it would have come with. One difference: once the input is used up, bytes
+// zlib can still give from what it holds come out before OnBuffer is asked again.
+std::int32_t ZLIBDecodeAhead(TZYLZLIBInfo& info, std::uint8_t* destination, std::int32_t count);
+constexpr std::int32_t kZLIBDecodeAheadSize = 65536;
 
 // Resets the inflater for a new stream and drops any input left. zlib's result.
 std::int32_t ZLIBDecodeFlush(TZYLZLIBInfo& info);

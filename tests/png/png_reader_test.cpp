@@ -444,7 +444,7 @@ struct DecodedImage {
 };
 
 TEST(PNGReader, EveryColorTypeAndDepthDecodesPlainAndInterlaced) {
-    const std::pair<std::int32_t, std::int32_t> sizes[] = {{1, 1}, {2, 3}, {4, 4}, {5, 5}, {13, 11}};
+    const std::pair<std::int32_t, std::int32_t> sizes[] = {{1, 1}, {2, 3}, {4, 4}, {5, 5}, {13, 11}, {21, 3}};
     for (const FormatCase& c : kFormatCases) {
         for (const auto& [width, height] : sizes) {
             PNGTestImage image{width, height, c.depth, c.colorType, {}};

@@ -1,4 +1,5 @@
 #include "png/zyl_zlib.h"
+#include "png/zyl_adler32.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -254,6 +255,107 @@ TEST_F(ZLIBDecodeTest, AskingForNoBytesNeitherSuppliesNorInflates) {
     EXPECT_EQ(Decode(out, 0, 0), 0);
     EXPECT_EQ(supply.Calls, 0);
     EXPECT_EQ(out[0], 0xAA);
+}
+
+// --- Adler-32 ------------------------------------------------------------------------------
+
+TEST(Adler32, AgreesWithZlibOverLengthsAroundItsStepsAndBlocks) {
+    const Bytes sample = SampleData(70000, 9);
+    const Bytes ones(70000, 0xFF);  // the largest sums
+    for (const Bytes* data : {&sample, &ones}) {
+        for (std::size_t n : {0, 1, 15, 16, 17, 100, 5552, 16384, 16401, 70000}) {
+            // A fresh start, and both halves just under the modulus.
+            for (std::uint32_t start : {1u, 0xFFF0FFF0u}) {
+                EXPECT_EQ(Adler32(start, data->data(), n), adler32_z(start, data->data(), n))
+                    << n << " bytes from " << start << (data == &ones ? " of 0xFF" : "");
+            }
+        }
+    }
+}
+
+// --- decoding ahead --------------------------------------------------------------------------
+
+// Each row's result and the bytes of all rows, decoded with decode in rows of rowSize bytes
+// from a supply of piece bytes at a time, up to the first failure.
+struct DecodedRows {
+    std::vector<std::int32_t> results;
+    Bytes bytes;
+};
+
+template <typename Decode>
+DecodedRows DecodeRows(const Bytes& compressed, std::size_t piece, std::size_t rowSize, std::size_t rows,
+                       Decode decode) {
+    TSupply supply(compressed, piece);
+    TZYLZLIBInfo info;
+    supply.Attach(info);
+    EXPECT_EQ(ZLIBDecodeInit(info), 0);
+    DecodedRows decoded{{}, Bytes(rowSize * rows, 0xEE)};
+    for (std::size_t r = 0; r < rows; ++r) {
+        decoded.results.push_back(decode(info, decoded.bytes.data() + r * rowSize, static_cast<std::int32_t>(rowSize)));
+        if (decoded.results.back() < 0) break;
+    }
+    return decoded;
+}
+
+// The stream with its header saying a window of 2^(windowInfo + 8) bytes, header check redone.
+Bytes WithDeclaredWindow(Bytes compressed, int windowInfo) {
+    compressed[0] = static_cast<std::uint8_t>(windowInfo << 4 | 8);
+    compressed[1] = static_cast<std::uint8_t>(compressed[1] & 0xE0);
+    while ((compressed[0] * 256 + compressed[1]) % 31 != 0) ++compressed[1];
+    return compressed;
+}
+
+TEST(ZLIBDecodeAhead, GivesTheBytesAndResultsOfDecodingEachRowOnItsOwn) {
+    for (std::size_t rowSize : {std::size_t{1}, std::size_t{7}, std::size_t{1025}}) {
+        const std::size_t rows = 30000 / rowSize;
+        // The second half repeats the first, so the stream refers back thousands of bytes.
+        Bytes data = SampleData(rowSize * rows, static_cast<unsigned>(rowSize));
+        std::copy_n(data.begin(), data.size() / 2, data.end() - static_cast<std::ptrdiff_t>(data.size() / 2));
+        const Bytes good = Deflate(data);
+        auto changed = [&](std::size_t at) {
+            Bytes bytes = good;
+            bytes[at] ^= 0x5A;
+            return bytes;
+        };
+        Bytes trailing = good;
+        trailing.insert(trailing.end(), {9, 9, 9, 9});
+        struct Case {
+            const char* name;
+            Bytes compressed;
+            std::size_t rows;
+            // The supply runs dry: rows still held inside zlib once the input is used up may
+            // come before the supply's failure, where row by row asks for input first.
+            bool runsDry;
+        };
+        const Case cases[] = {
+            {"whole", good, rows, false},
+            {"bytes after the stream", trailing, rows, false},
+            {"one row more than the stream holds", good, rows + 1, false},
+            {"checksum", changed(good.size() - 2), rows, false},
+            {"corrupt in the middle", changed(good.size() / 2), rows, false},
+            // Refers back further than its header's window: zlib keeps 32K whatever the split.
+            {"window under 32K", WithDeclaredWindow(good, 1), rows, false},
+            {"cut short", Bytes(good.begin(), good.end() - 40), rows, true},
+        };
+        for (const Case& c : cases) {
+            for (std::size_t piece : {std::size_t{1}, std::size_t{13}, std::size_t{32768}}) {
+                const DecodedRows exact = DecodeRows(c.compressed, piece, rowSize, c.rows, ZLIBDecode);
+                DecodedRows ahead = DecodeRows(c.compressed, piece, rowSize, c.rows, ZLIBDecodeAhead);
+                SCOPED_TRACE(::testing::Message() << c.name << ", rows of " << rowSize << ", piece " << piece);
+                if (c.runsDry) {
+                    ASSERT_GE(ahead.results.size(), exact.results.size());
+                    EXPECT_EQ(ahead.results.back(), exact.results.back());
+                    // Compared up to the row where row by row failed; from there ahead may hold more.
+                    const auto failedRow = static_cast<std::ptrdiff_t>(rowSize * (exact.results.size() - 1));
+                    ahead.results.resize(exact.results.size() - 1);
+                    ahead.results.push_back(exact.results.back());
+                    std::copy(exact.bytes.begin() + failedRow, exact.bytes.end(), ahead.bytes.begin() + failedRow);
+                }
+                EXPECT_EQ(ahead.results, exact.results);
+                EXPECT_EQ(ahead.bytes, exact.bytes);
+            }
+        }
+    }
 }
 
 // --- png_read_line -------------------------------------------------------------------------
