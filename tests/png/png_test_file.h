@@ -7,32 +7,21 @@
 #include <vector>
 
 #include "png/zyl_adam7.h"
+#include "support/png_chunks.h"
 
 namespace norvaldi::testing {
 
-using PNGBytes = std::vector<std::uint8_t>;
+// Files assembled from the chunk helpers of support/png_chunks.h.
+using PNGBytes = Bytes;
 
 inline void AppendMDword(PNGBytes& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+    const PNGBytes bytes = BigEndian32(value);
+    out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 inline void AppendMWord(PNGBytes& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> 8));
     out.push_back(static_cast<std::uint8_t>(value));
-}
-
-inline PNGBytes PNGSignatureBytes() { return {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}; }
-
-// One chunk with a correct CRC.
-inline PNGBytes PNGChunk(std::string_view type, const PNGBytes& data) {
-    PNGBytes out;
-    AppendMDword(out, static_cast<std::uint32_t>(data.size()));
-    out.insert(out.end(), type.begin(), type.end());
-    out.insert(out.end(), data.begin(), data.end());
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
-    if (!data.empty()) crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
-    AppendMDword(out, static_cast<std::uint32_t>(crc));
-    return out;
 }
 
 struct PNGHeader {
@@ -63,10 +52,10 @@ inline PNGBytes Deflate(const PNGBytes& raw) {
 
 // A file assembled chunk by chunk, starting with the signature.
 struct PNGFile {
-    PNGBytes Bytes = PNGSignatureBytes();
+    PNGBytes Bytes = kPngSignature;
 
     PNGFile& Add(std::string_view type, const PNGBytes& data) {
-        PNGBytes chunk = PNGChunk(type, data);
+        PNGBytes chunk = Chunk(type, data);
         Bytes.insert(Bytes.end(), chunk.begin(), chunk.end());
         return *this;
     }
