@@ -12,9 +12,9 @@
 #include "desktop/fonts.h"
 #include "desktop/handler_guard.h"
 #include "desktop/picture_control.h"
-#include "icontool/embedded_pictures.h"
 #include "platform/path.h"
 #include "png/zyl_png.h"
+#include "sheet/embedded_pictures.h"
 #include "sheet/icon_sheet.h"
 
 namespace norvaldi {

@@ -119,8 +119,19 @@ public:
     void ButtonOne3012Click();
 
     // The A5403CA page (page_5403.cpp).
+    void ButtonLoad5403Click();
+    void Edit5403KeyDown(int& key);
+    void Image5403Click();
+    void ButtonOne5403Click();
+    // Turns an A3012CA sheet into an A5403CA one by photographing the A3012CA preview.
+    void ButtonConv5403Click();
 
-    // The A5503SA page (page_5503.cpp).
+    // The A5503SA page (page_5503.cpp). The cursor walks a 3 x 3 menu there; on a one-icon
+    // sheet it is only the switch between the icon's two pictures.
+    void ButtonLoad5503Click();
+    void ButtonConv5503Click();
+    void Edit5503KeyDown(int& key);
+    void Image5503Click();
 
 protected:
     void showEvent(QShowEvent* event) override;

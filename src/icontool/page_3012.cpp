@@ -13,15 +13,8 @@ namespace norvaldi {
 void TForm2::ButtonLoad3012Click() {
     if (!ExecuteOpenDialog()) return;
     WorkPng->LoadFromFile(OpenDialog.FileName);
-    TBitmap& preview = Image3012->Picture();
-    preview.Assign(RadioButton1->isChecked() ? &Image1->Picture() : &Image2->Picture());
-    for (int r = 0; r < kMenuRows; ++r) {
-        for (int c = 0; c < kMenuColumns; ++c) {
-            const std::unique_ptr<TBitmap> icon = CutCell(a3012ca::SmallIconRect(c, r));
-            const TRect place = a3012ca::SmallIconOnScreen(c, r);
-            preview.Canvas().Draw(place.Left, place.Top, *icon);
-        }
-    }
+    const TBitmap& background = RadioButton1->isChecked() ? Image1->Picture() : Image2->Picture();
+    a3012ca::DrawPreviewScreen(Image3012->Picture(), background, *WorkBitmap, WorkPng->TransColor());
     CursorCol = 1;
     CursorRow = 1;
     int noKey = 0;
@@ -32,11 +25,7 @@ void TForm2::ButtonLoad3012Click() {
 
 void TForm2::Edit3012KeyDown(int& key) {
     MoveCursor(key);
-    const std::unique_ptr<TBitmap> icon = CutCell(a3012ca::BigIconRect(CursorCol, CursorRow));
-    TCanvas& cursor = ImageCursor->Picture().Canvas();
-    cursor.BrushColor = clWhite;
-    cursor.FillRect(a3012ca::kCursorIconArea);
-    cursor.Draw(a3012ca::kCursorIconArea.Left, a3012ca::kCursorIconArea.Top, *icon);
+    a3012ca::DrawCursorIcon(ImageCursor->Picture(), *WorkBitmap, WorkPng->TransColor(), {CursorCol, CursorRow});
     ImageCursor->move(Image3012->x() + a3012ca::kCursorX[CursorCol], Image3012->y() + a3012ca::kCursorY[CursorRow]);
 }
 

@@ -13,47 +13,49 @@ TColor PaletteEntryColor(const HPALETTE& palette, int index) {
 
 }  // namespace
 
-TMenuCursor MoveCursor(TMenuCursor cursor, int key) {
-    constexpr int kLastCol = kMenuColumns - 1;
-    constexpr int kLastRow = kMenuRows - 1;
+TMenuCursor MoveCursorOnGrid(TMenuCursor cursor, int key, int columns, int rows) {
+    const int lastCol = columns - 1;
+    const int lastRow = rows - 1;
     auto& [col, row] = cursor;
     switch (key) {
         case VK_LEFT:
             if (col > 0) {
                 --col;
             } else {
-                col = kLastCol;
-                row = row > 0 ? row - 1 : kLastRow;
+                col = lastCol;
+                row = row > 0 ? row - 1 : lastRow;
             }
             break;
         case VK_UP:
             if (row > 0) {
                 --row;
             } else {
-                row = kLastRow;
-                col = col > 0 ? col - 1 : kLastCol;
+                row = lastRow;
+                col = col > 0 ? col - 1 : lastCol;
             }
             break;
         case VK_RIGHT:
-            if (col < kLastCol) {
+            if (col < lastCol) {
                 ++col;
             } else {
                 col = 0;
-                row = row < kLastRow ? row + 1 : 0;
+                row = row < lastRow ? row + 1 : 0;
             }
             break;
         case VK_DOWN:
-            if (row < kLastRow) {
+            if (row < lastRow) {
                 ++row;
             } else {
                 row = 0;
-                col = col < kLastCol ? col + 1 : 0;
+                col = col < lastCol ? col + 1 : 0;
             }
             break;
         default: break;
     }
     return cursor;
 }
+
+TMenuCursor MoveCursor(TMenuCursor cursor, int key) { return MoveCursorOnGrid(cursor, key, kMenuColumns, kMenuRows); }
 
 std::unique_ptr<TBitmap> CutCell(const TBitmap& sheet, const TRect& rect, std::int32_t transColor) {
     auto cell = std::make_unique<TBitmap>();
@@ -67,6 +69,16 @@ std::unique_ptr<TBitmap> CutCell(const TBitmap& sheet, const TRect& rect, std::i
                                       : transColor);
     }
     return cell;
+}
+
+std::unique_ptr<TBitmap> WhiteSheetLike(const TBitmap& model, int width, int height) {
+    auto sheet = std::make_unique<TBitmap>();
+    sheet->Assign(&model);
+    sheet->SetWidth(width);
+    sheet->SetHeight(height);
+    sheet->Canvas().BrushColor = clWhite;
+    sheet->Canvas().FillRect(TRect{0, 0, width, height});
+    return sheet;
 }
 
 namespace a3012ca {
@@ -91,13 +103,26 @@ TRect BigIconOnScreen(int c, int r) {
     return At(kCursorX[c] + kCursorIconArea.Left, kCursorY[r] + kCursorIconArea.Top, kBigWidth, kBigHeight);
 }
 
+void DrawPreviewScreen(TBitmap& screen, const TBitmap& background, const TBitmap& sheet, std::int32_t transColor) {
+    screen.Assign(&background);
+    for (int r = 0; r < kMenuRows; ++r) {
+        for (int c = 0; c < kMenuColumns; ++c) {
+            const std::unique_ptr<TBitmap> icon = CutCell(sheet, SmallIconRect(c, r), transColor);
+            const TRect place = SmallIconOnScreen(c, r);
+            screen.Canvas().Draw(place.Left, place.Top, *icon);
+        }
+    }
+}
+
+void DrawCursorIcon(TBitmap& cursor, const TBitmap& sheet, std::int32_t transColor, TMenuCursor cell) {
+    const std::unique_ptr<TBitmap> icon = CutCell(sheet, BigIconRect(cell.Col, cell.Row), transColor);
+    cursor.Canvas().BrushColor = clWhite;
+    cursor.Canvas().FillRect(kCursorIconArea);
+    cursor.Canvas().Draw(kCursorIconArea.Left, kCursorIconArea.Top, *icon);
+}
+
 std::unique_ptr<TBitmap> BuildOnePictureSheet(const TBitmap& small, const TBitmap& big) {
-    auto sheet = std::make_unique<TBitmap>();
-    sheet->Assign(&small);
-    sheet->SetWidth(kSheetWidth);
-    sheet->SetHeight(kSheetHeight);
-    sheet->Canvas().BrushColor = clWhite;
-    sheet->Canvas().FillRect(TRect{0, 0, kSheetWidth, kSheetHeight});
+    std::unique_ptr<TBitmap> sheet = WhiteSheetLike(small, kSheetWidth, kSheetHeight);
     for (int r = 0; r < kMenuRows; ++r) {
         for (int c = 0; c < kMenuColumns; ++c) {
             sheet->Canvas().CopyRect(SmallIconRect(c, r), small, SmallIconOnScreen(c, r));

@@ -9,7 +9,7 @@
 namespace norvaldi {
 
 // What the icon tool's pages share about icon sheets, without any window: the 3 x 4 menu
-// cursor, cutting a cell out of a sheet, and the A3012CA sheet geometry.
+// cursor, cutting a cell out of a sheet, and the A3012CA sheet geometry and preview.
 
 constexpr int kMenuColumns = 3;
 constexpr int kMenuRows = 4;
@@ -26,14 +26,21 @@ constexpr int VK_UP = 38;
 constexpr int VK_RIGHT = 39;
 constexpr int VK_DOWN = 40;
 
-// Moves the cursor over the 3 x 4 grid: left and right walk the cells row by row, up and down
-// column by column, each wrapping from the last cell to the first; other keys leave it.
+// Moves the cursor over a grid of columns x rows: left and right walk the cells row by row, up
+// and down column by column, each wrapping from the last cell to the first; other keys leave it.
+// A coordinate outside the grid stays until a move wraps it back in.
+TMenuCursor MoveCursorOnGrid(TMenuCursor cursor, int key, int columns, int rows);
+
+// MoveCursorOnGrid over the 3 x 4 grid of the A3012CA and A5403CA pages.
 TMenuCursor MoveCursor(TMenuCursor cursor, int key);
 
 // A copy of rect of sheet; with a transparent colour value other than -1 the cell is
 // transparent in that colour (a palette-index value takes the colour of that entry of the
 // sheet's palette).
 std::unique_ptr<TBitmap> CutCell(const TBitmap& sheet, const TRect& rect, std::int32_t transColor);
+
+// A new sheet like model (its pixel format and palette) of width x height, all white.
+std::unique_ptr<TBitmap> WhiteSheetLike(const TBitmap& model, int width, int height);
 
 namespace a3012ca {
 
@@ -55,6 +62,13 @@ constexpr std::array<int, kMenuRows> kCursorY = {2, 31, 61, 90};
 constexpr TRect kCursorIconArea = {2, 2, 56, 39};
 // The big icon of cell (c, r) where the cursor shows it over the screen.
 TRect BigIconOnScreen(int c, int r);
+
+// Makes screen the preview of sheet: a copy of background with the twelve small icons drawn
+// over it, transparent in transColor as CutCell makes them.
+void DrawPreviewScreen(TBitmap& screen, const TBitmap& background, const TBitmap& sheet, std::int32_t transColor);
+// Paints the big icon of cell into the cursor picture's icon area on white, so that its
+// transparent pixels show white there, not the screen; the frame stays as it is.
+void DrawCursorIcon(TBitmap& cursor, const TBitmap& sheet, std::int32_t transColor, TMenuCursor cell);
 
 // A sheet whose icons are the parts of two screen pictures under them: the small icons from
 // small, the big ones from big (at the cursor's icon positions). Same pixel format and

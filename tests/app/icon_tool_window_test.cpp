@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "app/icon_tool_fixture.h"
 #include "app/main_window.h"
 #include "desktop/application.h"
 #include "desktop/picture_control.h"
@@ -17,7 +18,6 @@
 #include "platform/palette.h"
 #include "png/zyl_png.h"
 #include "sheet/icon_sheet.h"
-#include "support/application_environment.h"
 #include "support/png_chunks.h"
 #include "support/qt_printers.h"
 #include "support/scripted_modals.h"
@@ -28,44 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A colour that tells the pixel (x, y) of a sheet apart from its neighbours.
-TColor SheetColor(int x, int y) { return RGB(static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x ^ y)); }
+using testing::PixelOf;
+using testing::SavePng;
+using testing::SheetColor;
+using testing::WriteRgbSheet;
 
-void FillWithPattern(TBitmap& bitmap) {
-    for (int y = 0; y < bitmap.Height(); ++y)
-        for (int x = 0; x < bitmap.Width(); ++x) bitmap.Canvas().SetPixel(x, y, SheetColor(x, y));
-}
-
-void SavePng(TBitmap& bitmap, const std::string& fileName, std::int32_t transColor = -1) {
-    TZYLPNG png;
-    png.SetImage(&bitmap);
-    png.SetTransColor(transColor);
-    png.SaveToFile(fileName);
-}
-
-// A 24-bit sheet whose every pixel has its own colour.
-std::string WriteRgbSheet(const testing::TempDir& dir, const std::string& name, int width = 162, int height = 248) {
-    TBitmap sheet;
-    sheet.SetPixelFormat(pf24bit);
-    sheet.SetSize(width, height);
-    FillWithPattern(sheet);
-    SavePng(sheet, dir.File(name));
-    return dir.File(name);
-}
-
-TColor PixelOf(const TBitmap& bitmap, int x, int y) { return const_cast<TBitmap&>(bitmap).Canvas().Pixel(x, y); }
-
-class IconToolWindowTest : public ::testing::Test {
+class IconToolWindowTest : public testing::IconToolFixture {
 protected:
-    void SetUp() override { StartWith({}); }
-    void TearDown() override { Application->DestroyForms(); }
-
-    static void StartWith(std::vector<std::string> arguments) {
-        Application->DestroyForms();
-        Application->SetArguments(std::move(arguments));
-        CreateForms();
-    }
-
     void LoadA3012Sheet(const std::string& fileName) {
         modals.ChooseFiles({fileName});
         Form2->ButtonLoad3012->click();
@@ -75,9 +44,6 @@ protected:
 
     static const TBitmap& Preview() { return Form2->Image3012->Picture(); }
     static const TBitmap& Cursor() { return Form2->ImageCursor->Picture(); }
-
-    testing::ScriptedModals modals;
-    testing::TempDir dir;
 };
 
 // --- the window ---

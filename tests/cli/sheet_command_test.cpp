@@ -7,6 +7,8 @@
 #include "platform/bitmap.h"
 #include "platform/palette.h"
 #include "png/zyl_png.h"
+#include "sheet/a5403ca_sheet.h"
+#include "sheet/embedded_pictures.h"
 #include "support/png_chunks.h"
 #include "support/temp_dir.h"
 
@@ -125,6 +127,15 @@ TEST(SheetCommand, WrongCommandLinesAndUnreadablePictures) {
         {{"sheet", "a3012ca", "--small", "a.png"}, 2, "takes one output file"},
         {{"sheet", "a3012ca", "--tiny", "a.png", "b.png"}, 2, "--tiny"},
         {{"sheet", "a3012ca", "--small", dir.File("missing.png"), dir.File("out.png")}, 1, "missing.png"},
+        {{"sheet", "a5403ca", "--base", "b.png", dir.File("out.png")}, 2, "needs --base and --sel"},
+        {{"sheet", "a5403ca", "--sel", "s.png", dir.File("out.png")}, 2, "needs --base and --sel"},
+        {{"sheet", "a5403ca", "--base", "b.png", "--sel"}, 2, "--sel needs a file"},
+        {{"sheet", "a5403ca", "--base", "b.png", "--sel", "s.png"}, 2, "takes one output file"},
+        {{"sheet", "a5403ca", "--small", "b.png", dir.File("out.png")}, 2, "--small"},
+        {{"sheet", "a5403ca", "--base", "b.png", "--sel", dir.File("missing.png"), dir.File("out.png")}, 1, "b.png"},
+        {{"sheet", "a3012ca-to-a5403ca", dir.File("out.png")}, 2, "takes an A3012CA sheet and an output file"},
+        {{"sheet", "a3012ca-to-a5403ca", "--dark", "a.png", dir.File("out.png")}, 2, "--dark"},
+        {{"sheet", "a3012ca-to-a5403ca", dir.File("missing.png"), dir.File("out.png")}, 1, "missing.png"},
     };
     testing::WriteBytes(dir.File("text.png"), testing::BytesOf("not a picture"));
     for (const Case& c : cases) {
@@ -136,6 +147,98 @@ TEST(SheetCommand, WrongCommandLinesAndUnreadablePictures) {
     EXPECT_EQ(notPng.status, 1);
     EXPECT_NE(notPng.err.find("PNG LoadStream: Not PNG Format"), std::string::npos) << notPng.err;
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.png")));
+}
+
+// Two 240 x 320 pictures of the A5403CA screen, told apart by their blue.
+std::string WriteA5403CAScreen(const testing::TempDir& dir, const std::string& name, std::uint8_t blue) {
+    TBitmap screen;
+    screen.SetPixelFormat(pf24bit);
+    screen.SetSize(240, 320);
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 240; ++x) screen.Canvas().SetPixel(x, y, RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(blue + (y >> 8))));
+    TZYLPNG png;
+    png.SetImage(&screen);
+    png.SaveToFile(dir.File(name));
+    return dir.File(name);
+}
+
+std::string Description(const std::string& fileName) {
+    const auto chunks = testing::ParseChunks(testing::ReadBytes(fileName));
+    return chunks.size() > 1 ? std::string(chunks[1].data.begin(), chunks[1].data.end()) : "";
+}
+
+TEST(SheetCommand, A5403CASheetOfTheBaseAndTheSelectionTaggedAsAnA5403CAIcon) {
+    testing::TempDir dir;
+    const std::string base = WriteA5403CAScreen(dir, "base.png", 10);
+    const std::string selection = WriteA5403CAScreen(dir, "selection.png", 20);
+    const std::string out = dir.File("sheet.png");
+    const testing::CliRun run = RunCli({"sheet", "a5403ca", "--sel", selection, "--base", base, out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "[ICN5403]" + out + "\n") << "not the A5406CA icon its size would make it";
+    EXPECT_EQ(Description(out), std::string("Description\0-ICNA5403CA-a02", 27));
+    Sheet sheet;
+    Load(out, sheet);
+    ASSERT_EQ(sheet.bitmap.Width(), 519);
+    ASSERT_EQ(sheet.bitmap.Height(), 371);
+    EXPECT_EQ(sheet.At(0, 0), RGB(0, 0, 10));
+    EXPECT_EQ(sheet.At(239, 255), RGB(239, 255, 10));
+    EXPECT_EQ(sheet.At(240, 0), clWhite);
+    EXPECT_EQ(sheet.At(241, 0), RGB(5, 27, 20)) << "cell (0, 0) where the screen shows it";
+    EXPECT_EQ(sheet.At(334, 93), RGB(74, 88, 20));
+    EXPECT_EQ(sheet.At(518, 370), RGB(234, 26, 21)) << "cell (2, 3): selection pixel (234, 282)";
+    EXPECT_EQ(sheet.At(333, 0), clWhite) << "between two icons";
+}
+
+// The A3012CA sheet converted as the icon tool converts it, on either screen, with the
+// transparent colour of the file.
+TEST(SheetCommand, A3012CAToA5403CADrawsThePreviewAsTheIconToolDoes) {
+    testing::TempDir dir;
+    TBitmap keyed;
+    keyed.SetPixelFormat(pf8bit);
+    std::vector<TPaletteEntry> entries(16);
+    for (int i = 0; i < 16; ++i) entries[i] = TPaletteEntry{static_cast<std::uint8_t>(i * 16), 40, 0, 0};
+    keyed.SetPalette(CreatePalette(entries.data(), 16));
+    keyed.SetSize(162, 248);
+    for (int y = 0; y < 248; ++y)
+        for (int x = 0; x < 162; ++x) keyed.ScanLine(y)[x] = static_cast<std::uint8_t>((x / 3 + y / 5) % 16);
+    TZYLPNG keyedPng;
+    keyedPng.SetImage(&keyed);
+    keyedPng.SetTransColor(0x01000005);
+    keyedPng.SaveToFile(dir.File("keyed.png"));
+    struct Case {
+        std::string sheet;
+        bool abstract;
+        std::int32_t transColor;
+    };
+    const std::vector<Case> cases = {{WriteScreen(dir, "a3012ca.png", pf24bit), false, -1},
+                                     {dir.File("a3012ca.png"), true, -1},
+                                     {dir.File("keyed.png"), false, 0x01000005}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet + (c.abstract ? " abstract" : ""));
+        const std::string out = dir.File("converted.png");
+        std::vector<std::string> arguments = {"sheet", "a3012ca-to-a5403ca", c.sheet, out};
+        if (c.abstract) arguments.insert(arguments.begin() + 2, "--abstract");
+        const testing::CliRun run = RunCli(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "[ICN5403]" + out + "\n");
+        Sheet a3012;
+        Load(c.sheet, a3012);
+        TBitmap background;
+        TBitmap frame;
+        (c.abstract ? LoadAbstractScreen : LoadStandardScreen)(background);
+        LoadCursorFrame(frame);
+        const auto expected = a5403ca::ConvertA3012CASheet(a3012.bitmap, c.transColor, background, frame);
+        Sheet sheet;
+        Load(out, sheet);
+        ASSERT_EQ(sheet.bitmap.Width(), 519);
+        ASSERT_EQ(sheet.bitmap.Height(), 371);
+        // A palette sheet shows the screen in its own palette's colours.
+        if (c.transColor == -1) {
+            EXPECT_EQ(sheet.At(237, 253), background.Canvas().Pixel(130, 140)) << "the screen beside the icons";
+        }
+        for (int y = 0; y < 371; ++y)
+            for (int x = 0; x < 519; ++x) ASSERT_EQ(sheet.At(x, y), expected->Canvas().Pixel(x, y)) << x << "," << y;
+    }
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ TEST(CutCell, TheTransparentColourOfACell) {
         EXPECT_EQ(cell->Width(), 4);
         EXPECT_EQ(cell->Height(), 3);
         EXPECT_EQ(cell->Transparent(), c.transparent) << c.transColor;
-        if (c.transparent) EXPECT_EQ(cell->TransparentColor(), c.color) << c.transColor;
+        if (c.transparent) {
+            EXPECT_EQ(cell->TransparentColor(), c.color) << c.transColor;
+        }
         EXPECT_EQ(cell->Canvas().Pixel(2, 1), RGB(10, 20, 30)) << "the cut keeps the sheet's pixels";
     }
 }

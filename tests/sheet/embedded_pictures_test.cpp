@@ -1,4 +1,4 @@
-#include "icontool/embedded_pictures.h"
+#include "sheet/embedded_pictures.h"
 
 #include <gtest/gtest.h>
 

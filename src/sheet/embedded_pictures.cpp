@@ -1,4 +1,4 @@
-#include "icontool/embedded_pictures.h"
+#include "sheet/embedded_pictures.h"
 
 #include <cstdint>
 #include <span>
@@ -7,8 +7,8 @@ namespace norvaldi {
 
 namespace {
 
-// The BMP files of src/icontool/pictures, as byte arrays.
-#include "icontool/picture_bytes.inc"
+// The BMP files of src/sheet/pictures, as byte arrays.
+#include "sheet/picture_bytes.inc"
 
 void LoadBmpBytes(TBitmap& bitmap, std::span<const unsigned char> bytes) {
     TMemoryStream stream;
