@@ -133,13 +133,7 @@ void TZYLPNG::LoadFromStream(TStream& stream) {
     SetTransFlag(image);
 }
 
-void TZYLPNG::SaveToStream(TStream& stream) const {
-    TBitmap& image = GetImage();
-    TZYLPNGWriteStream writer;
-    writer.CompressionLevel = CompressionLevel;
-    writer.Filter = Filter;
-    writer.SetIDATSize(idatSize_);
-    writer.Interlace = Interlace;
+void TZYLPNG::HandImageValues(TZYLPNGWriteStream& writer, const TBitmap& alpha) const {
     writer.GrayScale = GrayScale;
     writer.Comment = Comment;
     writer.BGColor = BGColor;
@@ -149,13 +143,23 @@ void TZYLPNG::SaveToStream(TStream& stream) const {
     writer.AspectUnit = AspectUnit;
     writer.AspectX = AspectX;
     writer.AspectY = AspectY;
-    writer.UseSystemTime = UseSystemTime;
     writer.Time = &time_;
     writer.Chrm = &chrm_;
     writer.GIFExt = &gifExt_;
+    if (HasAlpha) writer.AlphaBitmap = &alpha;
+}
+
+void TZYLPNG::SaveToStream(TStream& stream) const {
+    TBitmap& image = GetImage();
+    TZYLPNGWriteStream writer;
+    HandImageValues(writer, GetAlphaBitmap());
+    writer.CompressionLevel = CompressionLevel;
+    writer.Filter = Filter;
+    writer.SetIDATSize(idatSize_);
+    writer.Interlace = Interlace;
+    writer.UseSystemTime = UseSystemTime;
     writer.OnEncode = OnEncode;
     writer.Password = Password;
-    if (HasAlpha) writer.AlphaBitmap = &GetAlphaBitmap();
     TProgressHandlerSwap progress(*this, image);
     writer.SaveToStream(&image, stream);
 }
@@ -178,20 +182,9 @@ void TZYLPNG::ReadData(TStream& stream) {
 
 void TZYLPNG::WriteData(TStream& stream) const {
     if (ownImage_->Empty()) return;
+    // Everything but the image's values keeps the writer's defaults.
     TZYLPNGWriteStream writer;
-    writer.GrayScale = GrayScale;
-    writer.Comment = Comment;
-    writer.BGColor = BGColor;
-    writer.TransColor = transColor_;
-    writer.Gamma = Gamma;
-    writer.SBit = SBit;
-    writer.AspectUnit = AspectUnit;
-    writer.AspectX = AspectX;
-    writer.AspectY = AspectY;
-    writer.Time = &time_;
-    writer.Chrm = &chrm_;
-    writer.GIFExt = &gifExt_;
-    if (HasAlpha) writer.AlphaBitmap = ownAlpha_.get();
+    HandImageValues(writer, *ownAlpha_);
     writer.SaveToStream(ownImage_.get(), stream);
 }
 

@@ -18,6 +18,8 @@ inline constexpr char kPNGFormatDescription[] = "PNG Format";
 // A PNG picture: one image bitmap (its own, or one bound by the caller), an 8-bit alpha bitmap
 // beside it (255 - alpha, 0 opaque), the settings of the next save and the ancillary values of
 // the last load. Every load and save runs a fresh reader or writer.
+class TZYLPNGWriteStream;
+
 class TZYLPNG : public TGraphic {
 public:
     TZYLPNG();
@@ -104,6 +106,8 @@ protected:
 private:
     class TProgressHandlerSwap;
     void CopyFrom(const TZYLPNG& source);
+    // The image's values and records for a save, and the alpha bitmap when a load left alpha.
+    void HandImageValues(TZYLPNGWriteStream& writer, const TBitmap& alpha) const;
 
     bool transFlagGuard_ = false;
     std::int32_t idatSize_ = kDefaultIDATSize;
