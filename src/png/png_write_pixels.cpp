@@ -21,7 +21,6 @@ std::uint8_t GrayOf(unsigned red, unsigned green, unsigned blue) {
 
 // The source pixel formats of more than 8 bits: red, green and blue of the pixel at s.
 struct TPixel15 {
-    static constexpr std::int32_t Bytes = 2;
     static void Read(const std::uint8_t* s, std::uint8_t* rgb) {
         const unsigned word = s[0] | unsigned{s[1]} << 8;
         rgb[0] = Expand5(word >> 10 & 0x1F);
@@ -30,7 +29,6 @@ struct TPixel15 {
     }
 };
 struct TPixel16 {
-    static constexpr std::int32_t Bytes = 2;
     static void Read(const std::uint8_t* s, std::uint8_t* rgb) {
         const unsigned word = s[0] | unsigned{s[1]} << 8;
         rgb[0] = Expand5(word >> 11 & 0x1F);
@@ -38,9 +36,8 @@ struct TPixel16 {
         rgb[2] = Expand5(word & 0x1F);
     }
 };
-template <std::int32_t N>
+// 24- and 32-bit pixels alike: the pass's step skips the fourth byte.
 struct TPixelBGR {
-    static constexpr std::int32_t Bytes = N;
     static void Read(const std::uint8_t* s, std::uint8_t* rgb) {
         rgb[0] = s[2];
         rgb[1] = s[1];
@@ -212,8 +209,7 @@ void TZYLPNGWriteStream::GatherDeepPixels(const std::uint8_t* source, const std:
     switch (BitCount) {
         case 15: gather = pick.operator()<TPixel15>(); break;
         case 16: gather = pick.operator()<TPixel16>(); break;
-        case 32: gather = pick.operator()<TPixelBGR<4>>(); break;
-        default: gather = pick.operator()<TPixelBGR<3>>(); break;
+        default: gather = pick.operator()<TPixelBGR>(); break;
     }
     (this->*gather)(source, alpha);
 }
