@@ -1,6 +1,9 @@
 #include <iostream>
 #include <string_view>
 
+#include <QApplication>
+#include <QIcon>
+
 #include "app/main_window.h"
 #include "desktop/application.h"
 #include "desktop/handler_guard.h"
@@ -28,6 +31,8 @@ int main(int argc, char** argv) {
     RunHandler([&] {
         Application->Initialize(argc, argv);
         Application->SetTitle("norvaldi");
+        // The installed icon theme holds the program's icon; elsewhere Qt's default stays.
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("norvaldi")));
         CreateForms();
         Application->Run();
     });
