@@ -87,19 +87,10 @@ const SliAction* FindSliAction(std::string_view name) {
 // ends there (help asked for, or a usage error).
 std::optional<int> ReadSliFiles(Arguments arguments, const SliAction& action, SliRequest& request) {
     std::vector<std::string_view> files;
-    bool optionsEnded = false;
-    for (std::string_view argument : arguments) {
-        if (optionsEnded || !IsOption(argument)) {
-            files.push_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (IsHelpOption(argument)) {
-            PrintUsage(std::cout);
-            return kExitDone;
-        } else {
-            return UsageError("unknown option \"" + std::string(argument) + "\"");
-        }
-    }
+    auto refuseOption = [](Arguments all, std::size_t& at) -> std::optional<int> {
+        return UnknownOptionError(all[at]);
+    };
+    if (std::optional<int> status = ReadCommandLine(arguments, files, refuseOption)) return status;
     std::string command = "sli " + std::string(action.name);
     if (files.empty()) return UsageError(command + " needs a file");
     if (files.size() > 2) return UsageError(command + " takes one file and an optional output file");

@@ -18,32 +18,31 @@ struct TagRequest {
     std::vector<std::string> files;
 };
 
+// Takes one option into request; gives an exit status for a usage error.
+std::optional<int> ReadTagOption(Arguments arguments, std::size_t& at, TagRequest& request) {
+    const std::string_view argument = arguments[at];
+    if (argument == "--copyright") {
+        request.copyright = true;
+        return std::nullopt;
+    }
+    const Option option = SplitOption(argument);
+    if (option.name != "--kind") return UnknownOptionError(argument);
+    std::optional<std::string_view> value = OptionValue(option, arguments, at);
+    if (!value) return UsageError("--kind needs a kind");
+    std::optional<std::uint8_t> kind = KindFromName(*value);
+    if (!kind) return UsageError("unknown kind \"" + std::string(*value) + "\"");
+    request.kind = *kind;
+    return std::nullopt;
+}
+
 // Reads the command line into request; gives an exit status when the command ends there
 // (help asked for, or a usage error).
 std::optional<int> ReadTagArguments(Arguments arguments, TagRequest& request) {
-    bool optionsEnded = false;
-    for (std::size_t at = 0; at < arguments.size(); ++at) {
-        std::string_view argument = arguments[at];
-        if (optionsEnded || !IsOption(argument)) {
-            request.files.emplace_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (IsHelpOption(argument)) {
-            PrintUsage(std::cout);
-            return kExitDone;
-        } else if (argument == "--copyright") {
-            request.copyright = true;
-        } else if (Option option = SplitOption(argument); option.name == "--kind") {
-            std::optional<std::string_view> value = OptionValue(option, arguments, at);
-            if (!value) return UsageError("--kind needs a kind");
-            std::optional<std::uint8_t> kind = KindFromName(*value);
-            if (!kind) return UsageError("unknown kind \"" + std::string(*value) + "\"");
-            request.kind = *kind;
-        } else {
-            return UsageError("unknown option \"" + std::string(argument) + "\"");
-        }
-    }
-    if (request.files.empty()) return UsageError("no files given");
+    std::vector<std::string_view> files;
+    auto readOption = [&request](Arguments all, std::size_t& at) { return ReadTagOption(all, at, request); };
+    if (std::optional<int> status = ReadCommandLine(arguments, files, readOption)) return status;
+    if (files.empty()) return UsageError("no files given");
+    request.files.assign(files.begin(), files.end());
     return std::nullopt;
 }
 
