@@ -56,12 +56,7 @@ struct Picture {
     std::int32_t transColor = -1;
 };
 
-void LoadPicture(const std::string& path, Picture& picture) {
-    TZYLPNG png;
-    png.SetImage(&picture.bitmap);
-    png.LoadFromFile(path);
-    picture.transColor = png.TransColor();
-}
+void LoadPicture(const std::string& path, Picture& picture) { picture.transColor = LoadPictureFile(path, picture.bitmap); }
 
 // Saves the sheet as the icon tool saves it (level 9, no interlace) and tags it; the tag
 // rewriter's log line tells what became of it.

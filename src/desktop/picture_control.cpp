@@ -92,6 +92,13 @@ TKeyReceiver::TKeyReceiver(QWidget* parent) : QLineEdit(parent) {
     setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
+void TKeyReceiver::TakeFocus() noexcept {
+    try {
+        setFocus();
+    } catch (...) {
+    }
+}
+
 void TKeyReceiver::keyPressEvent(QKeyEvent* event) {
     int key = VirtualKeyCode(event->key());
     if (OnKeyDown) RunHandler([&] { OnKeyDown(key); });

@@ -53,6 +53,10 @@ public:
 
     std::function<void(int& key)> OnKeyDown;
 
+    // Takes the focus so that the arrow keys reach OnKeyDown; a focus that cannot be given
+    // changes nothing the user needs, so any error of it is dropped.
+    void TakeFocus() noexcept;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -237,10 +237,6 @@ void TForm2::MoveCursor(int key) {
     CursorRow = moved.Row;
 }
 
-std::unique_ptr<TBitmap> TForm2::CutCell(const TRect& rect) const {
-    return norvaldi::CutCell(*WorkBitmap, rect, WorkPng->TransColor());
-}
-
 void TForm2::SaveSheet(TBitmap& sheet, std::uint8_t kind) {
     SaveDialog.Filter = kPngFilter;
     SaveDialog.FileName = kPngPattern;

@@ -106,8 +106,6 @@ public:
 
     // Moves the cursor over the 3 x 4 grid for an arrow key; other keys leave it.
     void MoveCursor(int key);
-    // A copy of rect of WorkBitmap, transparent in WorkPng's transparent colour if it has one.
-    std::unique_ptr<TBitmap> CutCell(const TRect& rect) const;
     // Asks for a file name (".png" completed), saves the sheet there at level 9 without
     // interlacing and tags it with kind. A cancelled dialog writes nothing.
     void SaveSheet(TBitmap& sheet, std::uint8_t kind);

@@ -31,24 +31,16 @@ void TForm2::Edit3012KeyDown(int& key) {
 
 void TForm2::Image3012Click() {
     if (ImageCursor->isHidden()) return;
-    try {
-        Edit3012->setFocus();
-    } catch (...) {
-        // A focus that cannot be given changes nothing the user needs.
-    }
+    Edit3012->TakeFocus();
 }
 
 void TForm2::ButtonOne3012Click() {
     TBitmap small;
     TBitmap big;
-    TZYLPNG smallPng;
-    TZYLPNG bigPng;
-    smallPng.SetImage(&small);
-    bigPng.SetImage(&big);
     const std::string smallName = EditOneSmall->text().toStdString();
     const std::string bigName = EditOneBig->text().toStdString();
-    smallPng.LoadFromFile(!smallName.empty() ? smallName : bigName);
-    bigPng.LoadFromFile(!bigName.empty() ? bigName : smallName);
+    LoadPictureFile(!smallName.empty() ? smallName : bigName, small);
+    LoadPictureFile(!bigName.empty() ? bigName : smallName, big);
     const std::unique_ptr<TBitmap> sheet = a3012ca::BuildOnePictureSheet(small, big);
     SaveSheet(*sheet, kKindA3012CAIcon);
 }

@@ -54,22 +54,14 @@ void TForm2::Edit5403KeyDown(int& key) {
 }
 
 void TForm2::Image5403Click() {
-    try {
-        Edit5403->setFocus();
-    } catch (...) {
-        // A focus that cannot be given changes nothing the user needs.
-    }
+    Edit5403->TakeFocus();
 }
 
 void TForm2::ButtonOne5403Click() {
     TBitmap base;
     TBitmap selection;
-    TZYLPNG basePng;
-    TZYLPNG selectionPng;
-    basePng.SetImage(&base);
-    selectionPng.SetImage(&selection);
-    basePng.LoadFromFile(EditOneBase->text().toStdString());
-    selectionPng.LoadFromFile(EditOneSel->text().toStdString());
+    LoadPictureFile(EditOneBase->text().toStdString(), base);
+    LoadPictureFile(EditOneSel->text().toStdString(), selection);
     const std::unique_ptr<TBitmap> sheet = a5403ca::BuildOnePictureSheet(base, selection);
     // Kind 5 explicitly: the tag rewriter would take a 519 x 371 picture for an A5406CA icon.
     SaveSheet(*sheet, kKindA5403CAIcon);

@@ -103,11 +103,7 @@ void TForm2::Edit5503KeyDown(int& key) {
 }
 
 void TForm2::Image5503Click() {
-    try {
-        Edit5503->setFocus();
-    } catch (...) {
-        // A focus that cannot be given changes nothing the user needs.
-    }
+    Edit5503->TakeFocus();
 }
 
 void TForm2::ButtonConv5503Click() {

@@ -85,37 +85,32 @@ void TZYLPNGWriteStream::WriteStream() {
     AlphaOut = false;
     GrayOut = false;
     if (Bitmap == nullptr) throw EZYLPNG(kPNGWriteError);
-    try {
-        BitCount = ZYLBitCount(Bitmap->PixelFormat());
-        WriteBits = BitCount == 15 || BitCount == 16 ? 24 : BitCount;
-        UsedAlpha = UsableAlpha();
-        StartCallBack();
-        SetCallBackParam(1, 10, 30);
-        if (WriteSignature) WriteByte(kPNGSignature.data(), static_cast<std::int32_t>(kPNGSignature.size()));
-        WriteIHDR();
-        WritetIMe();
-        WritetExt();
-        WriteTextMes(kSoftwareKeyword, kSoftwareName);
-        WritetpNg();
-        WritegIFg();
-        WritegAMA();
-        WritecHRM();
-        WritesBIT();
-        WritePLTE();
-        WritebKGD();
-        WritetRNS();
-        WritepHYs();
-        DoCallBack(10);
-        if (!Aborted) WriteImage();
-        if (!Aborted) {
-            WriteChunk(kIEND, nullptr, 0);
-            EndCallBack();
-        }
-    } catch (...) {
-        ReleaseEncoder();
-        throw;
+    // WriteImage holds the compressor and the row buffers only while it runs.
+    BitCount = ZYLBitCount(Bitmap->PixelFormat());
+    WriteBits = BitCount == 15 || BitCount == 16 ? 24 : BitCount;
+    UsedAlpha = UsableAlpha();
+    StartCallBack();
+    SetCallBackParam(1, 10, 30);
+    if (WriteSignature) WriteByte(kPNGSignature.data(), static_cast<std::int32_t>(kPNGSignature.size()));
+    WriteIHDR();
+    WritetIMe();
+    WritetExt();
+    WriteTextMes(kSoftwareKeyword, kSoftwareName);
+    WritetpNg();
+    WritegIFg();
+    WritegAMA();
+    WritecHRM();
+    WritesBIT();
+    WritePLTE();
+    WritebKGD();
+    WritetRNS();
+    WritepHYs();
+    DoCallBack(10);
+    if (!Aborted) WriteImage();
+    if (!Aborted) {
+        WriteChunk(kIEND, nullptr, 0);
+        EndCallBack();
     }
-    ReleaseEncoder();
 }
 
 const TBitmap* TZYLPNGWriteStream::UsableAlpha() const {

@@ -263,6 +263,13 @@ void TZYLPNG::AssignTo(TPersistent& dest) const {
     TGraphic::AssignTo(dest);
 }
 
+std::int32_t LoadPictureFile(const std::string& fileName, TBitmap& picture) {
+    TZYLPNG png;
+    png.SetImage(&picture);
+    png.LoadFromFile(fileName);
+    return png.TransColor();
+}
+
 TZYLPNGRegistration::TZYLPNGRegistration() {
     TPicture::RegisterFileFormat(kPNGFileExtension, kPNGFormatDescription, [] { return std::make_unique<TZYLPNG>(); });
 }

@@ -121,6 +121,10 @@ private:
     std::unique_ptr<TBitmap> ownImage_;
 };
 
+// Loads a PNG file into picture through an image object bound to it; the file's transparent
+// colour value (-1 for none).
+std::int32_t LoadPictureFile(const std::string& fileName, TBitmap& picture);
+
 // Registers TZYLPNG for ".png" files with the picture class for as long as it lives.
 class TZYLPNGRegistration {
 public:

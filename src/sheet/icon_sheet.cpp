@@ -1,17 +1,8 @@
 #include "sheet/icon_sheet.h"
 
+#include "png/palette_utils.h"
+
 namespace norvaldi {
-
-namespace {
-
-// The colour value of a palette entry; clNone when the palette has no such entry.
-TColor PaletteEntryColor(const HPALETTE& palette, int index) {
-    TPaletteEntry entry{};
-    if (GetPaletteEntries(palette, index, 1, &entry) != 1) return clNone;
-    return RGB(entry.peRed, entry.peGreen, entry.peBlue);
-}
-
-}  // namespace
 
 TMenuCursor MoveCursorOnGrid(TMenuCursor cursor, int key, int columns, int rows) {
     const int lastCol = columns - 1;
@@ -65,7 +56,7 @@ std::unique_ptr<TBitmap> CutCell(const TBitmap& sheet, const TRect& rect, std::i
     if (transColor != clNone) {
         cell->SetTransparent(true);
         cell->SetTransparentColor(IsPaletteIndex(transColor)
-                                      ? PaletteEntryColor(sheet.Palette(), transColor & 0xFFFFFF)
+                                      ? GetPaletteColor(sheet.Palette(), transColor & 0xFFFFFF)
                                       : transColor);
     }
     return cell;
