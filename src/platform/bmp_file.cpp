@@ -132,12 +132,17 @@ BmpLayout ReadLayout(TStream& stream) {
     return layout;
 }
 
-// Size checks made before anything is allocated: the limit, then whether the stream holds the rows.
+[[noreturn]] void TooLarge(const BmpLayout& layout) {
+    Malformed(std::to_string(layout.width) + " × " + std::to_string(layout.height) + " ピクセルは大きすぎます");
+}
+
+// Size checks made before anything is allocated: the limit, then whether the stream holds the
+// rows. Rows times height is never formed, so no header can make it wrap.
 void CheckPixelData(const BmpLayout& layout, TStream& stream, std::int64_t fileStart) {
     const std::int64_t rowBytes = RowBytes(layout.width, StoredBitCount(layout.format));
-    if (rowBytes > kMaxBitmapBytes || rowBytes * layout.height > kMaxBitmapBytes)
-        Malformed(std::to_string(layout.width) + " × " + std::to_string(layout.height) + " ピクセルは大きすぎます");
-    if (stream.Size() - fileStart < layout.pixelOffset + rowBytes * layout.height)
+    if (rowBytes > kMaxBitmapBytes || (rowBytes > 0 && layout.height > kMaxBitmapBytes / rowBytes)) TooLarge(layout);
+    const std::int64_t available = stream.Size() - fileStart - layout.pixelOffset;
+    if (available < 0 || (rowBytes > 0 && layout.height > available / rowBytes))
         Malformed("画素データが途中で切れています");
 }
 
@@ -199,7 +204,12 @@ void ReadBmpFile(TStream& stream, TBitmap& bitmap) {
     bitmap.SetPixelFormat(layout.format);
     stream.SetPosition(fileStart + layout.tableOffset);
     if (layout.colorCount > 0) bitmap.SetPalette(ReadColorTable(stream, layout.colorCount));
-    bitmap.SetSize(layout.width, layout.height);
+    try {
+        bitmap.SetSize(layout.width, layout.height);
+    } catch (const EOutOfResources&) {
+        // The bitmap may hold less than the checks above let through; the file is still too large.
+        TooLarge(layout);
+    }
     stream.SetPosition(fileStart + layout.pixelOffset);
     ReadRows(stream, layout, bitmap);
 }

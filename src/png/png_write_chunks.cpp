@@ -58,8 +58,9 @@ bool IsValidTime(const TPNGTime& time) {
            time.Hour <= 23 && time.Minute <= 59 && time.Second <= 60;
 }
 
-// PNG's four-byte values stop at 2^31 - 1.
-constexpr long double kLargestValue = 0x7FFFFFFF;
+// PNG's four-byte values stop at 2^31 - 1, the image's width and height among them.
+constexpr std::int64_t kMaxPNGSide = 0x7FFFFFFF;
+constexpr long double kLargestValue = kMaxPNGSide;
 
 // Pixels per metre for a value in pixels per inch: v * 100 / 254 * 100, truncated.
 std::uint32_t PerMetre(std::int32_t perInch) {
@@ -89,6 +90,7 @@ void TZYLPNGWriteStream::WriteStream() {
     BitCount = ZYLBitCount(Bitmap->PixelFormat());
     WriteBits = BitCount == 15 || BitCount == 16 ? 24 : BitCount;
     UsedAlpha = UsableAlpha();
+    CheckImageSize();
     StartCallBack();
     SetCallBackParam(1, 10, 30);
     if (WriteSignature) WriteByte(kPNGSignature.data(), static_cast<std::int32_t>(kPNGSignature.size()));
@@ -133,33 +135,46 @@ void TZYLPNGWriteStream::WriteChunk(std::uint32_t type, const void* data, std::i
     WriteMDWord(static_cast<std::uint32_t>(crc));
 }
 
-void TZYLPNGWriteStream::WriteIHDR() {
-    GrayOut = GrayScale;
-    std::uint8_t depth = 8;
-    std::uint8_t colorType = 0;
+TZYLPNGWriteStream::THeaderFormat TZYLPNGWriteStream::HeaderFormat() const {
+    THeaderFormat format;
     const bool packed = WriteBits < 8;  // 1 or 4 bits: always written as they are, without alpha
     if (GrayScale) {
-        if (WriteBits > 8) WriteBits = 8;
-        colorType = kColorTypeGray;
-        AlphaOut = !packed && UsedAlpha != nullptr;
-        if (packed) depth = static_cast<std::uint8_t>(WriteBits);
-        Info.PixelBits = packed ? WriteBits : AlphaOut ? 16 : 8;
+        format.ColorType = kColorTypeGray;
+        format.AlphaOut = !packed && UsedAlpha != nullptr;
+        if (packed) format.Depth = static_cast<std::uint8_t>(WriteBits);
+        format.PixelBits = packed ? WriteBits : format.AlphaOut ? 16 : 8;
     } else if (WriteBits <= 8) {
-        colorType = kColorTypePalette;
-        depth = static_cast<std::uint8_t>(WriteBits);
-        Info.PixelBits = WriteBits;
+        format.ColorType = kColorTypePalette;
+        format.Depth = static_cast<std::uint8_t>(WriteBits);
+        format.PixelBits = WriteBits;
     } else {
-        colorType = kColorTypeRGB;
-        AlphaOut = UsedAlpha != nullptr;
-        Info.PixelBits = AlphaOut ? 32 : 24;
+        format.ColorType = kColorTypeRGB;
+        format.AlphaOut = UsedAlpha != nullptr;
+        format.PixelBits = format.AlphaOut ? 32 : 24;
     }
-    if (AlphaOut) colorType |= kColorTypeAlphaBit;
+    if (format.AlphaOut) format.ColorType |= kColorTypeAlphaBit;
+    return format;
+}
+
+void TZYLPNGWriteStream::CheckImageSize() const {
+    const auto isPNGSide = [](std::int64_t pixels) { return pixels >= 1 && pixels <= kMaxPNGSide; };
+    if (!isPNGSide(Bitmap->Width()) || !isPNGSide(Bitmap->Height())) throw EZYLPNG(kPNGWriteBadImageSize);
+    // The same limit as the row buffers', known here before the first byte goes out.
+    if (GetLineSize(Bitmap->Width(), HeaderFormat().PixelBits) < 0) throw EZYLPNG(kPNGWriteNoMemory);
+}
+
+void TZYLPNGWriteStream::WriteIHDR() {
+    GrayOut = GrayScale;
+    const THeaderFormat format = HeaderFormat();
+    if (GrayScale && WriteBits > 8) WriteBits = 8;
+    AlphaOut = format.AlphaOut;
+    Info.PixelBits = format.PixelBits;
 
     TChunkData header;
     header.Put32(static_cast<std::uint32_t>(Bitmap->Width()));
     header.Put32(static_cast<std::uint32_t>(Bitmap->Height()));
-    header.Put8(depth);
-    header.Put8(colorType);
+    header.Put8(format.Depth);
+    header.Put8(format.ColorType);
     header.Put8(0);  // compression method
     header.Put8(0);  // filter method
     // Any interlace setting but none writes the Adam7 passes, so the header says Adam7.

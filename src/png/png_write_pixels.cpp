@@ -1,6 +1,7 @@
 // The PNG writer's image data: row buffers, pixel rows, passes and IDAT chunks.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "platform/pixel_format.h"
@@ -60,6 +61,16 @@ std::uint8_t PackedPixel(const std::uint8_t* source, std::int64_t position, std:
     const std::int32_t perByte = 8 / bits;
     const auto shift = static_cast<unsigned>(8 - bits - bits * (position % perByte));
     return static_cast<std::uint8_t>(source[position / perByte] >> shift & ((1u << bits) - 1));
+}
+
+// Places from first on, by step, below end: the columns or rows of a pass.
+std::int64_t StepsFrom(std::int64_t first, std::int64_t step, std::int64_t end) {
+    return end > first ? (end - first + step - 1) / step : 0;
+}
+
+// The progress total stops at the largest int32 (TotalLineCount), and so does the count.
+std::int32_t ProgressCount(std::int64_t row) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(row, std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -215,8 +226,9 @@ void TZYLPNGWriteStream::GatherDeepPixels(const std::uint8_t* source, const std:
 }
 
 bool TZYLPNGWriteStream::BeginPass(std::int32_t pass, TPass& rows) {
-    const std::int32_t width = Bitmap->Width();
-    const std::int32_t height = Bitmap->Height();
+    // In 64 bits: a side of 2^31 - 1 plus a pass's step passes 32 bits.
+    const std::int64_t width = Bitmap->Width();
+    const std::int64_t height = Bitmap->Height();
     std::int32_t startColumn = 0;
     std::int32_t columnStep = 1;
     rows = TPass{0, 1, height};
@@ -225,15 +237,16 @@ bool TZYLPNGWriteStream::BeginPass(std::int32_t pass, TPass& rows) {
         columnStep = Adam7ColumnStep[pass];
         rows.FirstRow = Adam7StartRow[pass];
         rows.RowStep = Adam7RowStep[pass];
-        rows.Rows = height > rows.FirstRow ? (height - rows.FirstRow + rows.RowStep - 1) / rows.RowStep : 0;
+        rows.Rows = StepsFrom(rows.FirstRow, rows.RowStep, height);
     }
-    PassWidth = width > startColumn ? (width - startColumn + columnStep - 1) / columnStep : 0;
+    PassWidth = static_cast<std::int32_t>(StepsFrom(startColumn, columnStep, width));
     if (PassWidth == 0 || rows.Rows == 0) return false;
     const std::int32_t units = UnitsPerColumn(BitCount);
     PixelStart = startColumn * units;
     PixelStep = columnStep * units;
     AlphaStart = startColumn;
     AlphaStep = columnStep;
+    // No wider than the full row that GetBufMem found room for.
     Info.LineSize = static_cast<std::int32_t>((std::int64_t{PassWidth} * Info.PixelBits + 7) / 8 + 1);
     std::fill_n(Info.PrevLine, Info.LineSize, std::uint8_t{0});
     return true;
@@ -262,16 +275,18 @@ void TZYLPNGWriteStream::EncodeRows() {
     const std::int32_t height = Bitmap->Height();
     const bool encoded = !Password.empty() && OnEncode;
     const std::int32_t passes = Interlace == gptNone ? 1 : kAdam7Passes;
-    std::int32_t e = 1;
+    // The rows of all passes together pass 32 bits for the tallest images.
+    std::int64_t e = 1;
     for (std::int32_t pass = 0; pass < passes && !Aborted; ++pass) {
         TPass rows;
         if (!BeginPass(pass, rows)) continue;
-        for (std::int32_t k = 0, y = rows.FirstRow; k < rows.Rows; ++k, y += rows.RowStep) {
+        for (std::int64_t k = 0; k < rows.Rows; ++k) {
+            const auto y = static_cast<std::int32_t>(rows.FirstRow + k * rows.RowStep);
             GetLinePixels(Bitmap->ScanLine(y), AlphaOut ? UsedAlpha->ScanLine(y) : nullptr);
-            if (encoded) OnEncode(*this, Info.CurLine, Info.LineSize - 1, e - 1, Password);
+            if (encoded) OnEncode(*this, Info.CurLine, Info.LineSize - 1, static_cast<std::int32_t>(e - 1), Password);
             if (png_write_line(Info) < 0) throw EZYLPNG(kPNGWriteError);
             std::swap(Info.CurLine, Info.PrevLine);
-            if (e % 4 == 2 || height < 4) DoCallBack(e);
+            if (e % 4 == 2 || height < 4) DoCallBack(ProgressCount(e));
             ++e;
             if (Aborted) return;
         }

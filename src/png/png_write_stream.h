@@ -16,6 +16,9 @@ inline constexpr char kPNGBadIDATSize[] = "Write PNG Param: Err IDAT Size(min:25
 inline constexpr char kPNGWriteError[] = "Write Image (PNG): Write Error";
 // The row buffers of an image this wide cannot be had.
 inline constexpr char kPNGWriteNoMemory[] = "Write Image (PNG): Out of Memory";
+// PNG holds no empty image and no side beyond 2^31 - 1 pixels.
+inline constexpr char kPNGWriteBadImageSize[] =
+    "Write Header(PNG): Image Size out of range (width and height 1 to 2147483647)";
 
 inline constexpr char kSoftwareKeyword[] = "Software";
 inline constexpr char kSoftwareName[] = "ZYLPNG ver 3.4";
@@ -100,6 +103,16 @@ public:
     static std::int32_t FlushIDAT(TZYLZLIBInfo& info);
 
 private:
+    // What the header says of the PNG's pixels; WriteIHDR takes it over into the working state.
+    struct THeaderFormat {
+        std::uint8_t Depth = 8;
+        std::uint8_t ColorType = 0;
+        std::int32_t PixelBits = 0;
+        bool AlphaOut = false;
+    };
+    THeaderFormat HeaderFormat() const;
+    // Raises EZYLPNG before anything is written for an image no PNG of this writer can hold.
+    void CheckImageSize() const;
     const TBitmap* UsableAlpha() const;
     bool WritesPaletteIndices() const { return !GrayOut && BitCount <= 8; }
     // The bKGD / tRNS data of a grey or RGB sample for a colour value; 0 bytes when the colour
@@ -111,7 +124,7 @@ private:
     struct TPass {
         std::int32_t FirstRow = 0;
         std::int32_t RowStep = 1;
-        std::int32_t Rows = 0;
+        std::int64_t Rows = 0;
     };
     bool BeginPass(std::int32_t pass, TPass& rows);
     void EncodeRows();
