@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -436,6 +437,28 @@ TEST_F(EncodeTest, AnInputThatIsNoBmpFileFailsWithStatus1) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("norvaldi-cli: text.bmp: ", 0), 0u) << run.err;
     EXPECT_FALSE(Exists("out.png"));
+}
+
+TEST_F(EncodeTest, AnEmptyBitmapIsRefusedByTheWriterAndNothingIsWritten) {
+    struct Case {
+        TPixelFormat format;
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{pf4bit, INT_MAX, 0}, Case{pf24bit, 0, INT_MAX}, Case{pf8bit, 0, 0}}) {
+        TBitmap empty;
+        empty.SetPixelFormat(c.format);
+        empty.SetSize(c.width, c.height);
+        empty.SaveToFile(dir_.File("empty.bmp"));
+        CliRun run = Encode({"empty.bmp", "out.png"});
+        const std::string label = std::to_string(c.width) + " x " + std::to_string(c.height);
+        EXPECT_EQ(run.status, 1) << label;
+        EXPECT_EQ(run.err,
+                  "norvaldi-cli: out.png: Write Header(PNG): Image Size out of range (width and height 1 to 2147483647)\n")
+            << label;
+        EXPECT_FALSE(Exists("out.png")) << label;
+        EXPECT_EQ(dir_.EntryCount(), 5u) << label;  // the sources and empty.bmp: no temporary file either
+    }
 }
 
 TEST_F(EncodeTest, AnExistingOutputIsReplacedOnlyByASuccessfulEncode) {

@@ -376,6 +376,100 @@ TEST(BmpFile, MalformedFilesRaiseInvalidGraphicAndLeaveTheBitmapAsItWas) {
     }
 }
 
+// Headers whose sizes are at the edges: a side of 0 is an empty picture whatever the other
+// side says; any other size has to be held by the bytes that follow and by the bitmap.
+TEST(BmpFile, DegenerateSizesLoadEmptyOrRaiseTheirError) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* error;  // part of the message; nullptr when the file loads
+        int width = 0;      // of the bitmap loaded
+        int height = 0;
+    };
+    const Case cases[] = {
+        {"2147483647 x 0, 4 bits", Bmp([&](BmpFields& f) {
+             f.width = INT_MAX;
+             f.height = 0;
+             f.bitCount = 4;
+             f.colorTable = Bytes(16 * 4, 0);
+             f.pixels = {};
+         }),
+         nullptr, INT_MAX, 0},
+        {"0 x 2147483647, 8 bits", Bmp([&](BmpFields& f) {
+             f.width = 0;
+             f.height = INT_MAX;
+             f.bitCount = 8;
+             f.colorTable = Bytes(256 * 4, 0);
+             f.pixels = {};
+         }),
+         nullptr, 0, INT_MAX},
+        {"0 x 2147483647, 24 bits", Bmp([&](BmpFields& f) {
+             f.width = 0;
+             f.height = INT_MAX;
+             f.pixels = {};
+         }),
+         nullptr, 0, INT_MAX},
+        {"0 x 2147483647 top-down, 32 bits", Bmp([&](BmpFields& f) {
+             f.width = 0;
+             f.height = -INT_MAX;
+             f.bitCount = 32;
+             f.pixels = {};
+         }),
+         nullptr, 0, INT_MAX},
+        {"pixel area a row short", Bmp([&](BmpFields& f) {
+             f.width = 3;
+             f.height = 3;
+             f.pixels = Bytes(2 * 12, 9);
+         }),
+         "画素データが途中で切れています"},
+        {"pixel area of a top-down picture a row short", Bmp([&](BmpFields& f) {
+             f.width = 3;
+             f.height = -3;
+             f.pixels = Bytes(2 * 12, 9);
+         }),
+         "画素データが途中で切れています"},
+        {"17 colours for 4 bits", Bmp([&](BmpFields& f) {
+             f.bitCount = 4;
+             f.colorsUsed = 17;
+             f.colorTable = Bytes(17 * 4, 0);
+             f.pixels = Bytes(8, 0);
+         }),
+         "カラー テーブルの 17 色は多すぎます"},
+        {"a colour table running into the pixels", Bmp([&](BmpFields& f) {
+             f.bitCount = 8;
+             f.colorsUsed = 256;
+             f.colorTable = Bytes(2 * 4, 0);
+             f.pixels = Bytes(8, 0);
+         }),
+         "がヘッダーと重なっています"},
+        {"rows times height past 64 bits", Bmp([&](BmpFields& f) {
+             f.width = INT_MAX;
+             f.height = INT_MAX;
+             f.bitCount = 32;
+         }),
+         "2147483647 × 2147483647 ピクセルは大きすぎます"},
+        {"rows times height past 64 bits, top-down", Bmp([&](BmpFields& f) {
+             f.width = INT_MAX;
+             f.height = -INT_MAX;
+             f.bitCount = 32;
+         }),
+         "2147483647 × 2147483647 ピクセルは大きすぎます"},
+    };
+    for (const Case& c : cases) {
+        TBitmap bitmap;
+        try {
+            LoadBytes(bitmap, c.bytes);
+            EXPECT_EQ(c.error, nullptr) << c.name << ": loaded";
+            EXPECT_TRUE(bitmap.Empty()) << c.name;
+            EXPECT_EQ(bitmap.Width(), c.width) << c.name;
+            EXPECT_EQ(bitmap.Height(), c.height) << c.name;
+        } catch (const EInvalidGraphic& e) {
+            ASSERT_NE(c.error, nullptr) << c.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+}
+
 TEST(BmpFile, AnEmptyBitmapRoundTripsEmpty) {
     TBitmap bitmap;
     MakeBitmap(bitmap, pf24bit, 0, 4);

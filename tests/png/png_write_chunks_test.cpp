@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -306,6 +307,37 @@ TEST(PNGWriteChunks, IDATSizeAcceptsTheLimitsAndRefusesBeyondThem) {
             EXPECT_EQ(e.Message(), "Write PNG Param: Err IDAT Size(min:256  max:100000)");
         }
         EXPECT_EQ(writer.IDATSize, 100000);
+    }
+}
+
+TEST(PNGWriteChunks, AnImageWithoutPixelsIsRefusedBeforeAByteIsWritten) {
+    struct Case {
+        TPixelFormat format;
+        int width;
+        int height;
+    };
+    // The widest and tallest in formats whose rows the bitmap can hold.
+    const Case cases[] = {
+        {pf24bit, 0, 0}, {pf8bit, 0, 5}, {pf24bit, 5, 0}, {pf1bit, INT_MAX, 0}, {pf4bit, INT_MAX, 0}, {pf32bit, 0, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        for (TZYLPNGInterlaceType interlace : {gptNone, gptAdam7}) {
+            auto bitmap = MakeBitmap(c.format, c.width, c.height);
+            testing::TProgressRecorder<TZYLPNGWriteStream> writer;
+            writer.Interlace = interlace;
+            TMemoryStream stream;
+            const std::string label = std::to_string(c.width) + " x " + std::to_string(c.height);
+            try {
+                writer.SaveToStream(bitmap.get(), stream);
+                ADD_FAILURE() << label << " written";
+            } catch (const EZYLPNG& e) {
+                EXPECT_EQ(e.Message(), "Write Header(PNG): Image Size out of range (width and height 1 to 2147483647)");
+            }
+            EXPECT_EQ(writer.BufCount, 0) << label;
+            EXPECT_EQ(writer.Written, 0) << label;
+            EXPECT_EQ(stream.Size(), 0) << label;
+            EXPECT_TRUE(writer.Reported.empty()) << label;
+        }
     }
 }
 
