@@ -22,6 +22,8 @@ unpacks them again.")
 # at run time, so nothing links them and they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-ipafont-gothic)
+# Qt's own texts (dialog buttons and labels) in Japanese beside the program's, which are built in.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 # No maintainer scripts: dpkg triggers of shared-mime-info, desktop-file-utils and man-db
 # refresh their caches when files appear in or leave their folders.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -4,7 +4,7 @@
 NORVALDI_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 NORVALDI_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-qpa-plugins
-  fonts-ipafont-gothic libgtest-dev libgmock-dev)
+  qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic libgtest-dev libgmock-dev)
 NORVALDI_TEST_PACKAGES=(libpng-dev libspng-dev pngcheck clang libclang-rt-14-dev desktop-file-utils
   libxml2-utils shared-mime-info groff-base)
 NORVALDI_PACKAGE_BUILD_PACKAGES=(dpkg-dev file)

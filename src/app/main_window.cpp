@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "app/incoming_files.h"
 #include "desktop/application.h"
 #include "desktop/controls.h"
 #include "desktop/file_names.h"
@@ -40,14 +41,18 @@ constexpr int kLogHeight = 90;
 constexpr int kSplitterHeight = 3;
 constexpr int kSplitterMinSize = 35;  // neither the list area nor the log shrinks below it
 
-const char* const kCaptionConvert = "変換(&C)";
-const char* const kCaptionStop = "中止(&S)";
+QString ConvertCaption() { return TForm1::tr("&Convert"); }
+QString StopCaption() { return TForm1::tr("&Stop"); }
 
 // The item index is the kind code of the tag rewriter; PENCK is the W31H handset.
 constexpr std::array<const char*, kKindCount> kKindItems = {
-    "自動判別",           "アイコン(A3012CA)", "アイコン(A5302CA)", "アイコン(A5401CA)", "アイコン(W21H)",
-    "アイコン(A5403CA)", "アイコン(A5406CA)", "アイコン(A5407CA)", "アイコン(W22H)",    "アイコン(PENCK)",
-    "フレーム",           "スタンプ",           "普通のPNG",
+    QT_TRANSLATE_NOOP("TForm1", "Automatic"),      QT_TRANSLATE_NOOP("TForm1", "Icon (A3012CA)"),
+    QT_TRANSLATE_NOOP("TForm1", "Icon (A5302CA)"), QT_TRANSLATE_NOOP("TForm1", "Icon (A5401CA)"),
+    QT_TRANSLATE_NOOP("TForm1", "Icon (W21H)"),    QT_TRANSLATE_NOOP("TForm1", "Icon (A5403CA)"),
+    QT_TRANSLATE_NOOP("TForm1", "Icon (A5406CA)"), QT_TRANSLATE_NOOP("TForm1", "Icon (A5407CA)"),
+    QT_TRANSLATE_NOOP("TForm1", "Icon (W22H)"),    QT_TRANSLATE_NOOP("TForm1", "Icon (PENCK)"),
+    QT_TRANSLATE_NOOP("TForm1", "Frame"),          QT_TRANSLATE_NOOP("TForm1", "Stamp"),
+    QT_TRANSLATE_NOOP("TForm1", "Plain PNG"),
 };
 
 // Each list entry carries an id of its own, so that a batch finds its entries again after
@@ -66,8 +71,8 @@ bool IsEnterKey(const QKeyEvent& event) {
     return plain && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* caption, const QRect& geometry) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
     button->setGeometry(geometry);
     // Enter presses the button that has the focus, as it does in a dialog.
     button->setAutoDefault(true);
@@ -87,11 +92,11 @@ class TBatchRun {
 public:
     explicit TBatchRun(TForm1& form) : form_(form) {
         form_.Stopped = false;
-        form_.ButtonConvert->setText(QString::fromUtf8(kCaptionStop));
+        form_.ButtonConvert->setText(StopCaption());
     }
     ~TBatchRun() {
         form_.Stopped = true;
-        form_.ButtonConvert->setText(QString::fromUtf8(kCaptionConvert));
+        form_.ButtonConvert->setText(ConvertCaption());
     }
     TBatchRun(const TBatchRun&) = delete;
     TBatchRun& operator=(const TBatchRun&) = delete;
@@ -129,8 +134,8 @@ void TForm1::CreateControls() {
     QWidget* tabOrder[] = {ListBox, ButtonAdd, ButtonDelete, ButtonTool, ComboKind, CheckCopyright, ButtonConvert, Log};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    OpenDialog.Title = "追加";
-    OpenDialog.Filter = "PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*";
+    OpenDialog.Title = tr("Add Files").toStdString();
+    OpenDialog.Filter = tr("PNG files (*.png)|*.png|All files (*.*)|*.*").toStdString();
     OpenDialog.Options = ofHideReadOnly | ofAllowMultiSelect | ofPathMustExist | ofFileMustExist |
                          ofNoReadOnlyReturn | ofEnableSizing;
 
@@ -154,19 +159,19 @@ void TForm1::CreateListArea() {
 }
 
 void TForm1::CreateButtonRow() {
-    ButtonAdd = MakeButton(PanelCenter, "追加(&A)", {5, 5, 50, 25});
-    ButtonDelete = MakeButton(PanelCenter, "削除(&D)", {55, 5, 50, 25});
-    ButtonTool = MakeButton(PanelCenter, "道具(&T)", {110, 5, 50, 25});
+    ButtonAdd = MakeButton(PanelCenter, tr("&Add"), {5, 5, 50, 25});
+    ButtonDelete = MakeButton(PanelCenter, tr("&Delete"), {55, 5, 50, 25});
+    ButtonTool = MakeButton(PanelCenter, tr("&Tool"), {110, 5, 50, 25});
     ComboKind = new QComboBox(PanelCenter);
     ComboKind->setGeometry(165, 10, 100, 20);
-    for (const char* item : kKindItems) ComboKind->addItem(QString::fromUtf8(item));
+    for (const char* item : kKindItems) ComboKind->addItem(tr(item));
     SetItemHeight(*ComboKind->view(), kItemHeight);
     CheckCopyright = new QCheckBox(QStringLiteral("C"), PanelCenter);
     CheckCopyright->setGeometry(270, 15, 25, 12);
     // Qt's usual box and gap would leave no room for the caption in 25 pixels.
     CheckCopyright->setStyleSheet(
         QStringLiteral("QCheckBox { spacing: 3px; } QCheckBox::indicator { width: 12px; height: 12px; }"));
-    ButtonConvert = MakeButton(PanelCenter, kCaptionConvert, {300, 5, 75, 25});
+    ButtonConvert = MakeButton(PanelCenter, ConvertCaption(), {300, 5, 75, 25});
     ButtonConvert->setDefault(true);
 }
 
@@ -195,12 +200,29 @@ void TForm1::FormCreate() {
     Stopped = true;
     if (ComboKind->count() > 0) ComboKind->setCurrentIndex(0);
     const std::vector<std::string>& arguments = Application->Arguments();
-    for (const std::string& argument : arguments) AppendEntry(argument);
+    OpenFiles(arguments);
     if (!arguments.empty()) OpenDialog.InitialDir = ExtractFileDir(arguments.front());
 }
 
-void TForm1::WMDropFiles(const std::vector<std::string>& files) {
-    for (const std::string& file : files) AppendEntry(file);
+void TForm1::WMDropFiles(const std::vector<std::string>& files) { OpenFiles(files); }
+
+void TForm1::OpenFiles(const std::vector<std::string>& paths) {
+    const TIncomingFiles incoming = SortIncomingFiles(paths);
+    for (const std::string& entry : incoming.ListEntries) AppendEntry(entry);
+    if (incoming.IconFile) OpenIconFileLater(*incoming.IconFile);
+}
+
+// Later, once the event in hand is over: at start-up the windows are shown by then, and a
+// file manager is not kept waiting for its drop while a message box asks about the file.
+void TForm1::OpenIconFileLater(const std::string& fileName) {
+    QMetaObject::invokeMethod(
+        this,
+        [fileName] {
+            RunHandler([&] {
+                if (Form2 != nullptr) Form2->OpenIconFile(fileName);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::ButtonAddClick() {
@@ -215,11 +237,7 @@ void TForm1::ButtonDeleteClick() {
     }
 }
 
-void TForm1::ButtonToolClick() {
-    Form2->show();
-    Form2->raise();
-    Form2->activateWindow();
-}
+void TForm1::ButtonToolClick() { Form2->ShowInFront(); }
 
 void TForm1::ButtonConvertClick() {
     if (!Stopped) {  // a batch is running: this click asks it to stop

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "desktop/file_dialog.h"
@@ -23,6 +24,8 @@ namespace norvaldi {
 // from a file manager, command-line arguments) and rewrites every selected file's text
 // chunks for the chosen kind, one log line per file.
 class TForm1 : public QWidget, public TSheetTagger {
+    Q_DECLARE_TR_FUNCTIONS(TForm1)
+
 public:
     TForm1();
     ~TForm1() override;
@@ -45,6 +48,7 @@ public:
     bool Stopped = true;
 
     void FormCreate();
+    // Files dropped from a file manager, taken as the command line's are (OpenFiles).
     void WMDropFiles(const std::vector<std::string>& files);
     void ButtonAddClick();
     void ButtonDeleteClick();
@@ -69,6 +73,10 @@ private:
     void CreateButtonRow();
     void CreateLog();
     void ConnectHandlers();
+    // PNG files (and whatever else is not an icon file) are listed, selected; a folder lists
+    // its PNG files; the last icon file opens in the icon tool, on its A5503SA page.
+    void OpenFiles(const std::vector<std::string>& paths);
+    void OpenIconFileLater(const std::string& fileName);
     void AppendEntry(const std::string& fileName);
     QListWidgetItem* FindEntry(std::uint64_t id, int fromRow) const;
     void ConvertEntry(std::uint64_t id, int row);

@@ -1,6 +1,6 @@
 #include "desktop/application.h"
 
-#include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QEvent>
@@ -40,7 +40,7 @@ TApplication::TApplication()
 
 TApplication::~TApplication() {
     DestroyForms();
-    qtTranslator_.reset();
+    translators_.clear();
     qtApplication_.reset();
     if (Application == this) Application = nullptr;
 }
@@ -48,13 +48,25 @@ TApplication::~TApplication() {
 void TApplication::Initialize(int& argc, char** argv) {
     qtApplication_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    arguments_.assign(argv + std::min(argc, 1), argv + argc);
-    // Qt's own texts (dialog buttons and labels) in Japanese like everything else on screen,
-    // where the translation is installed.
-    auto translator = std::make_unique<QTranslator>();
-    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    SetLanguage(UserLanguage());
+}
+
+void TApplication::SetLanguage(Language language) {
+    for (const std::unique_ptr<QTranslator>& translator : translators_) QCoreApplication::removeTranslator(translator.get());
+    translators_.clear();
+    language_ = language;
+    if (language != Language::Japanese) return;  // the texts in the code are the English ones
+    // The program's own translation is built into it; Qt's (dialog buttons and labels) is
+    // taken where the system installed it.
+    const std::pair<QString, QString> translations[] = {
+        {QStringLiteral("norvaldi_ja"), QStringLiteral(":/translations")},
+        {QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)},
+    };
+    for (const auto& [name, folder] : translations) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(name, folder)) continue;
         QCoreApplication::installTranslator(translator.get());
-        qtTranslator_ = std::move(translator);
+        translators_.push_back(std::move(translator));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/modal_runner.h"
+#include "platform/user_language.h"
 
 class QApplication;
 class QObject;
@@ -24,14 +25,20 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // Creates the Qt application. argc and argv must outlive the application object; Qt takes
-    // its own options out of them, and what stays is the command line.
+    // Creates the Qt application and speaks the user's language. argc and argv must outlive
+    // the application object; they hold Qt's own options only (the files come through
+    // SetArguments).
     void Initialize(int& argc, char** argv);
+
+    // Shows the program's texts, and Qt's own, in language: the system's Japanese texts, or the
+    // English ones the program is written in. Windows created afterwards speak it.
+    void SetLanguage(Language language);
+    Language CurrentLanguage() const { return language_; }
 
     const std::string& Title() const { return title_; }
     void SetTitle(std::string title) { title_ = std::move(title); }
 
-    // The command-line arguments after the program name, as the system passed their bytes.
+    // The files named on the command line, as the system passed their bytes.
     const std::vector<std::string>& Arguments() const { return arguments_; }
     void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
@@ -76,7 +83,8 @@ private:
     void AddForm(std::unique_ptr<QWidget> form, std::function<void()> forget);
 
     std::unique_ptr<QApplication> qtApplication_;
-    std::unique_ptr<QTranslator> qtTranslator_;
+    std::vector<std::unique_ptr<QTranslator>> translators_;
+    Language language_ = Language::English;
     std::unique_ptr<TModalRunner> qtModalRunner_;
     std::unique_ptr<QObject> mainFormCloseWatch_;
     TModalRunner* modalRunner_;  // not owned

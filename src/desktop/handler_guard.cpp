@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <QCoreApplication>
+
 #include "desktop/application.h"
 #include "platform/exceptions.h"
 
@@ -14,7 +16,8 @@ void ReportCurrentException() noexcept {
         } catch (const std::exception& exception) {
             Application->ShowException(exception);
         } catch (...) {
-            Application->ShowException(Exception("不明なエラー"));
+            Application->ShowException(
+                Exception(QCoreApplication::translate("TApplication", "Unknown error").toStdString()));
         }
     } catch (...) {
         // The report itself failed; there is no one left to tell, and Qt must not see it.

@@ -70,36 +70,25 @@ QStringList QtNameFilters(const std::vector<TFileFilter>& filters) {
 
 bool MayWrite(const QString& path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
 
-// Qt's file dialog, which with ofNoReadOnlyReturn refuses an existing file that may not be
-// written or whose folder may not be written (a rewrite replaces the file through its folder).
-class TFileDialogWindow : public QFileDialog {
-public:
-    TFileDialogWindow(QWidget* parent, bool refuseReadOnly) : QFileDialog(parent), refuseReadOnly_(refuseReadOnly) {}
-
-    void accept() override {
-        if (refuseReadOnly_ && RefusedReadOnlyFile()) return;
-        QFileDialog::accept();
+// What ofNoReadOnlyReturn refuses: an existing file that may not be written, or whose folder
+// may not be written (a rewrite replaces the file through its folder).
+std::optional<QString> FirstReadOnlyFile(const QStringList& files) {
+    for (const QString& file : files) {
+        QFileInfo info(file);
+        if (info.isFile() && !(MayWrite(file) && MayWrite(info.absolutePath()))) return file;
     }
+    return std::nullopt;
+}
 
-private:
-    bool RefusedReadOnlyFile() {
-        for (const QString& file : selectedFiles()) {
-            QFileInfo info(file);
-            if (info.isFile() && !(MayWrite(file) && MayWrite(info.absolutePath()))) {
-                QMessageBox::warning(this, windowTitle(),
-                                     file + QStringLiteral("\nこのファイルには書き込めません。別のファイルを選んでください。"));
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool refuseReadOnly_;
-};
+void RefuseReadOnlyFile(const QFileDialog& dialog, const QString& file) {
+    QMessageBox::warning(dialog.parentWidget(), dialog.windowTitle(),
+                         QCoreApplication::translate("TQtModalRunner",
+                                                     "%1\nThis file cannot be written. Choose another file.")
+                             .arg(file));
+}
 
 void Configure(QFileDialog& dialog, const TFileDialogRequest& request) {
     bool open = request.kind == TFileDialogKind::Open;
-    dialog.setOption(QFileDialog::DontUseNativeDialog);  // the same dialog everywhere, checks included
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setWindowTitle(QString::fromStdString(request.title));
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -127,12 +116,24 @@ void Configure(QFileDialog& dialog, const TFileDialogRequest& request) {
 }  // namespace
 
 std::optional<std::vector<std::string>> TQtModalRunner::RunFileDialog(const TFileDialogRequest& request) {
-    TFileDialogWindow dialog(QApplication::activeWindow(), (request.options & ofNoReadOnlyReturn) != 0);
+    // The desktop's own dialog where the platform theme has one, Qt's elsewhere.
+    QFileDialog dialog(QApplication::activeWindow());
     Configure(dialog, request);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    std::vector<std::string> files;
-    for (const QString& file : dialog.selectedFiles()) files.push_back(NativeFileName(file));
-    return files;
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        const QStringList chosen = dialog.selectedFiles();
+        // A desktop's dialog cannot be told to refuse read-only files, so the refusal comes
+        // after it returns, and the dialog asks again in that file's folder.
+        const std::optional<QString> refused =
+            (request.options & ofNoReadOnlyReturn) != 0 ? FirstReadOnlyFile(chosen) : std::nullopt;
+        if (!refused) {
+            std::vector<std::string> files;
+            for (const QString& file : chosen) files.push_back(NativeFileName(file));
+            return files;
+        }
+        RefuseReadOnlyFile(dialog, *refused);
+        dialog.setDirectory(QFileInfo(*refused).absolutePath());
+    }
 }
 
 int TQtModalRunner::RunMessageBox(const TMessageBoxRequest& request) {

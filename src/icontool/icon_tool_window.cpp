@@ -23,7 +23,8 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-constexpr char kPngFilter[] = "PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*";
+std::string PngFilter() { return TForm2::tr("PNG files (*.png)|*.png|All files (*.*)|*.*").toStdString(); }
+
 constexpr char kPngPattern[] = "*.png";
 constexpr char kPngExtension[] = ".png";
 
@@ -36,7 +37,10 @@ constexpr TClientSize kPageClientSizes[] = {{325, 205}, {400, 360}, {340, 300}};
 constexpr TClientSize kDesignClientSize = {400, 360};
 constexpr int kRadioWidth = 90;
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+// Captions that several pages share.
+QString LoadCaption() { return TForm2::tr("&Load"); }
+QString OnePictureCaption() { return TForm2::tr("One p&icture"); }
+QString MakeCaption() { return TForm2::tr("&Make"); }
 
 template <class TControl>
 TControl* Place(TControl* control, int left, int top, int width, int height) {
@@ -44,12 +48,12 @@ TControl* Place(TControl* control, int left, int top, int width, int height) {
     return control;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* caption, int left, int top, int width, int height) {
-    return Place(new QPushButton(Text(caption), parent), left, top, width, height);
+QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width, int height) {
+    return Place(new QPushButton(caption, parent), left, top, width, height);
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* caption, int left, int top) {
-    auto* label = new QLabel(Text(caption), parent);
+QLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top) {
+    auto* label = new QLabel(caption, parent);
     label->move(left, top);
     label->adjustSize();
     return label;
@@ -62,8 +66,8 @@ TImage* MakeImage(QWidget* parent, int left, int top, int width, int height) {
 // The zero-size edits that only take key presses once a handler gives them the focus.
 TKeyReceiver* MakeKeyReceiver(QWidget* parent) { return Place(new TKeyReceiver(parent), 0, 0, 0, 0); }
 
-QGroupBox* MakeGroup(QWidget* parent, const char* caption, int left, int top, int width, int height) {
-    return Place(new QGroupBox(Text(caption), parent), left, top, width, height);
+QGroupBox* MakeGroup(QWidget* parent, const QString& caption, int left, int top, int width, int height) {
+    return Place(new QGroupBox(caption, parent), left, top, width, height);
 }
 
 // Keeps the main window's stop flag false while a saved sheet is tagged, and sets it to true
@@ -85,13 +89,13 @@ TForm2::TForm2() : WorkBitmap(std::make_unique<TBitmap>()), WorkPng(std::make_un
     // A fixed-size window with a close and a minimise button only.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Icon Tool"));
+    setWindowTitle(tr("Icon Tool"));
     setFont(MakeFont(kFontPGothic, 12));
-    OpenDialog.Title = "参照";
-    OpenDialog.Filter = kPngFilter;
+    OpenDialog.Title = tr("Open").toStdString();
+    OpenDialog.Filter = PngFilter();
     OpenDialog.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofNoReadOnlyReturn | ofEnableSizing;
-    SaveDialog.Title = "保存";
-    SaveDialog.Filter = kPngFilter;
+    SaveDialog.Title = tr("Save").toStdString();
+    SaveDialog.Filter = PngFilter();
     SaveDialog.Options = ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofNoReadOnlyReturn | ofEnableSizing;
     CreateControls();
     setFixedSize(kDesignClientSize.Width, kDesignClientSize.Height);
@@ -126,43 +130,43 @@ void TForm2::CreateTab3012() {
     ImageCursor = Place(new TImage(Tab3012), 42, 36, 58, 55);
     ImageCursor->SetAutoSize(true);
     LoadCursorFrame(ImageCursor->Picture());
-    ButtonLoad3012 = MakeButton(Tab3012, "読み込み(&L)", 145, 5, 75, 25);
+    ButtonLoad3012 = MakeButton(Tab3012, LoadCaption(), 145, 5, 75, 25);
     Edit3012 = MakeKeyReceiver(Tab3012);
     CreateGroupOne3012();
     // Wider than the original 65 pixels: the IPA fonts draw the captions wider.
-    RadioButton1 = Place(new QRadioButton(QStringLiteral("Standard"), Tab3012), 225, 5, kRadioWidth, 12);
-    RadioButton2 = Place(new QRadioButton(QStringLiteral("Abstract"), Tab3012), 225, 18, kRadioWidth, 12);
+    RadioButton1 = Place(new QRadioButton(tr("Standard"), Tab3012), 225, 5, kRadioWidth, 12);
+    RadioButton2 = Place(new QRadioButton(tr("Abstract"), Tab3012), 225, 18, kRadioWidth, 12);
     RadioButton1->setChecked(true);
 }
 
 void TForm2::CreateGroupOne3012() {
-    GroupOne3012 = MakeGroup(Tab3012, "一枚絵(&I)", 145, 85, 165, 85);
-    LabelOneSmall = MakeLabel(GroupOne3012, "小(&S)", 5, 20);
-    LabelOneBig = MakeLabel(GroupOne3012, "大(&B)", 5, 40);
+    GroupOne3012 = MakeGroup(Tab3012, OnePictureCaption(), 145, 85, 165, 85);
+    LabelOneSmall = MakeLabel(GroupOne3012, tr("&Small"), 5, 20);
+    LabelOneBig = MakeLabel(GroupOne3012, tr("&Big"), 5, 40);
     EditOneSmall = Place(new QLineEdit(GroupOne3012), 35, 15, 100, 20);
     EditOneBig = Place(new QLineEdit(GroupOne3012), 35, 35, 100, 20);
     LabelOneSmall->setBuddy(EditOneSmall);
     LabelOneBig->setBuddy(EditOneBig);
     ButtonOneSmall = MakeButton(GroupOne3012, "...", 135, 15, 20, 20);
     ButtonOneBig = MakeButton(GroupOne3012, "...", 135, 35, 20, 20);
-    ButtonOne3012 = MakeButton(GroupOne3012, "作成(&M)", 80, 55, 75, 20);
+    ButtonOne3012 = MakeButton(GroupOne3012, MakeCaption(), 80, 55, 75, 20);
 }
 
 void TForm2::CreateTab5403() {
     Tab5403 = new QWidget;
     PageControl->addTab(Tab5403, QStringLiteral("A5403CA"));
     Image5403 = MakeImage(Tab5403, 5, 5, 240, 320);
-    ButtonLoad5403 = MakeButton(Tab5403, "読み込み(&L)", 250, 5, 75, 25);
-    GroupConv = MakeGroup(Tab5403, "A3012CA用", 255, 130, 130, 60);
-    ButtonConv5403 = MakeButton(GroupConv, "A5403CA用へ変換", 10, 20, 110, 25);
-    GroupOne5403 = MakeGroup(Tab5403, "一枚絵(&I)", 255, 200, 130, 125);
-    LabelOneBase = MakeLabel(GroupOne5403, "土台画像(&B)", 10, 15);
+    ButtonLoad5403 = MakeButton(Tab5403, LoadCaption(), 250, 5, 75, 25);
+    GroupConv = MakeGroup(Tab5403, tr("A3012CA sheet"), 255, 130, 130, 60);
+    ButtonConv5403 = MakeButton(GroupConv, tr("To A5403CA"), 10, 20, 110, 25);
+    GroupOne5403 = MakeGroup(Tab5403, OnePictureCaption(), 255, 200, 130, 125);
+    LabelOneBase = MakeLabel(GroupOne5403, tr("&Base picture"), 10, 15);
     EditOneBase = Place(new QLineEdit(GroupOne5403), 10, 30, 90, 20);
     ButtonOneBase = MakeButton(GroupOne5403, "...", 100, 30, 20, 20);
-    LabelOneSel = MakeLabel(GroupOne5403, "選択画像(&S)", 10, 55);
+    LabelOneSel = MakeLabel(GroupOne5403, tr("&Selected picture"), 10, 55);
     EditOneSel = Place(new QLineEdit(GroupOne5403), 10, 70, 90, 20);
     ButtonOneSel = MakeButton(GroupOne5403, "...", 100, 70, 20, 20);
-    ButtonOne5403 = MakeButton(GroupOne5403, "作成(&M)", 45, 95, 75, 20);
+    ButtonOne5403 = MakeButton(GroupOne5403, MakeCaption(), 45, 95, 75, 20);
     LabelOneBase->setBuddy(EditOneBase);
     LabelOneSel->setBuddy(EditOneSel);
     Edit5403 = MakeKeyReceiver(Tab5403);
@@ -172,8 +176,8 @@ void TForm2::CreateTab5503() {
     Tab5503 = new QWidget;
     PageControl->addTab(Tab5503, QStringLiteral("A5503SA"));
     Image5503 = MakeImage(Tab5503, 5, 5, 240, 258);
-    ButtonLoad5503 = MakeButton(Tab5503, "読み込み(&L)", 250, 5, 75, 25);
-    ButtonConv5503 = MakeButton(Tab5503, "PNGから変換", 250, 40, 75, 25);
+    ButtonLoad5503 = MakeButton(Tab5503, LoadCaption(), 250, 5, 75, 25);
+    ButtonConv5503 = MakeButton(Tab5503, tr("From PNG"), 250, 40, 75, 25);
     Edit5503 = MakeKeyReceiver(Tab5503);
 }
 
@@ -208,6 +212,12 @@ void TForm2::showEvent(QShowEvent* event) {
 
 void TForm2::FormShow() { PageControlChange(); }
 
+void TForm2::ShowInFront() {
+    show();
+    raise();
+    activateWindow();
+}
+
 void TForm2::PageControlChange() {
     const int page = PageControl->currentIndex();
     if (page < 0 || page >= static_cast<int>(std::size(kPageClientSizes))) return;
@@ -217,7 +227,7 @@ void TForm2::PageControlChange() {
 }
 
 bool TForm2::ExecuteOpenDialog() {
-    OpenDialog.Filter = kPngFilter;
+    OpenDialog.Filter = PngFilter();
     OpenDialog.FileName = kPngPattern;
     return OpenDialog.Execute();
 }
@@ -238,7 +248,7 @@ void TForm2::MoveCursor(int key) {
 }
 
 void TForm2::SaveSheet(TBitmap& sheet, std::uint8_t kind) {
-    SaveDialog.Filter = kPngFilter;
+    SaveDialog.Filter = PngFilter();
     SaveDialog.FileName = kPngPattern;
     if (!SaveDialog.Execute()) return;
     if (LowerCase(ExtractFileExt(SaveDialog.FileName)) != kPngExtension) SaveDialog.FileName += kPngExtension;

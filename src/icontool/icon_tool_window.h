@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "desktop/file_dialog.h"
@@ -40,6 +41,8 @@ constexpr std::uint8_t kKindA5403CAIcon = 5;
 // One page per handset: each previews an icon sheet on the handset's screen with a menu
 // cursor that the arrow keys move; the pages share the loaded sheet and the cursor.
 class TForm2 : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(TForm2)
+
 public:
     TForm2();
     ~TForm2() override;
@@ -97,6 +100,11 @@ public:
 
     void FormCreate();
     void FormShow();
+    // Shows the window without blocking the others, or brings it forward when it is shown.
+    void ShowInFront();
+    // Shows the window on the A5503SA page with fileName loaded there, as that page's load
+    // button loads the file the user chose.
+    void OpenIconFile(const std::string& fileName);
     void PageControlChange();
 
     void ButtonOneSmallClick();
@@ -143,6 +151,7 @@ private:
     void ConnectHandlers();
     void ConnectPage5403();
     void ConnectPage5503();
+    void LoadSheet5503(const std::string& fileName);
     // Runs OpenDialog for PNG files; false when cancelled.
     bool ExecuteOpenDialog();
     void BrowseInto(QLineEdit& edit);

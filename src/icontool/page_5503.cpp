@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "desktop/application.h"
 #include "desktop/handler_guard.h"
@@ -24,15 +25,23 @@ namespace norvaldi {
 
 namespace {
 
-constexpr char kLoadFilter[] = "A5503SAアイコン(*.sli)|*.sli|PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*";
-constexpr char kSaveFilter[] = "A5503SA用アイコン(*.sli)|*.sli|すべてのファイル(*.*)|*.*";
 constexpr char kSliPattern[] = "*.sli";
 constexpr char kSliExtension[] = ".sli";
-constexpr char kNotAnIconFile[] = "アイコンファイルではありません";
-constexpr char kSizeOutOfRange[] = "サイズが規定外です";
-constexpr char kErrorCaption[] = "エラー";
 
-void ShowError(const char* text) { Application->MessageBox(text, kErrorCaption, MB_OK | MB_ICONSTOP); }
+std::string LoadFilter() {
+    return TForm2::tr("A5503SA icons (*.sli)|*.sli|PNG files (*.png)|*.png|All files (*.*)|*.*").toStdString();
+}
+std::string SaveFilter() {
+    return TForm2::tr("A5503SA icon files (*.sli)|*.sli|All files (*.*)|*.*").toStdString();
+}
+
+void ShowError(const QString& text) {
+    Application->MessageBox(text.toStdString(), TForm2::tr("Error").toStdString(), MB_OK | MB_ICONSTOP);
+}
+void ShowNotAnIconFile() { ShowError(TForm2::tr("This is not an icon file.")); }
+void ShowSizeOutOfRange() {
+    ShowError(TForm2::tr("The sheet must be 320 x 86, 480 x 172 or 480 x 258 pixels."));
+}
 
 std::span<const std::uint8_t> BytesOf(TMemoryStream& stream) {
     return {stream.Memory(), static_cast<std::size_t>(stream.Size())};
@@ -69,16 +78,26 @@ void TForm2::ConnectPage5503() {
 }
 
 void TForm2::ButtonLoad5503Click() {
-    OpenDialog.Filter = kLoadFilter;
+    OpenDialog.Filter = LoadFilter();
     OpenDialog.FileName = kSliPattern;
     if (!OpenDialog.Execute()) return;
-    if (!LoadIconFile(*WorkPng, OpenDialog.FileName)) {
-        ShowError(kNotAnIconFile);
+    LoadSheet5503(OpenDialog.FileName);
+}
+
+void TForm2::OpenIconFile(const std::string& fileName) {
+    PageControl->setCurrentWidget(Tab5503);
+    ShowInFront();  // before the load, so that its messages stand over the window
+    LoadSheet5503(fileName);
+}
+
+void TForm2::LoadSheet5503(const std::string& fileName) {
+    if (!LoadIconFile(*WorkPng, fileName)) {
+        ShowNotAnIconFile();
         return;
     }
     a5503sa::ClearMenuPreview(Image5503->Picture());
     if (a5503sa::MenuPicturesOfSheet(WorkBitmap->Width(), WorkBitmap->Height()).empty()) {
-        ShowError(kSizeOutOfRange);
+        ShowSizeOutOfRange();
         return;
     }
     CursorCol = 1;
@@ -113,13 +132,13 @@ void TForm2::ButtonConv5503Click() {
     const std::optional<SliArrangement> arrangement = ArrangementForSheetSize(
         static_cast<std::uint32_t>(WorkBitmap->Width()), static_cast<std::uint32_t>(WorkBitmap->Height()));
     if (!arrangement) {
-        ShowError(kSizeOutOfRange);
+        ShowSizeOutOfRange();
         return;
     }
     // The handset gets the PNG file exactly as it is on disk, not a re-encoding of the picture.
     TMemoryStream png;
     png.LoadFromFile(pngName);
-    SaveDialog.Filter = kSaveFilter;
+    SaveDialog.Filter = SaveFilter();
     SaveDialog.FileName = ChangeFileExt(ExtractFileName(pngName), kSliExtension);
     if (!SaveDialog.Execute()) return;
     if (LowerCase(ExtractFileExt(SaveDialog.FileName)) != kSliExtension) SaveDialog.FileName += kSliExtension;

@@ -46,8 +46,8 @@ inline std::string WriteRgbSheet(const TempDir& dir, const std::string& name, in
 
 inline TColor PixelOf(const TBitmap& bitmap, int x, int y) { return const_cast<TBitmap&>(bitmap).Canvas().Pixel(x, y); }
 
-// The program's windows created afresh for every test, with the dialogs and message boxes
-// answered from a script and a folder of its own.
+// The program's windows created afresh for every test, in Japanese, with the dialogs and
+// message boxes answered from a script and a folder of its own.
 class IconToolFixture : public ::testing::Test {
 protected:
     void SetUp() override { StartWith({}); }
@@ -59,6 +59,7 @@ protected:
         CreateForms();
     }
 
+    LanguageScope japanese{Language::Japanese};
     ScriptedModals modals;
     TempDir dir;
 };

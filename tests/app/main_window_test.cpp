@@ -17,14 +17,19 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include "app/icon_tool_fixture.h"
 #include "app/main_window.h"
 #include "desktop/application.h"
+#include "desktop/picture_control.h"
 #include "desktop/file_names.h"
 #include "icontool/icon_tool_window.h"
+#include "platform/stream.h"
+#include "sli/sli_writer.h"
 #include "support/application_environment.h"
 #include "support/png_chunks.h"
 #include "support/program_run.h"
@@ -99,6 +104,28 @@ protected:
     std::string WritePng(const std::string& name, std::uint32_t width, std::uint32_t height) {
         return WriteFile(name, PngBytes(width, height));
     }
+    // An .sli icon file around a nine-icon sheet whose every pixel has its own colour.
+    std::string WriteSli(const std::string& name) {
+        const Bytes png = testing::ReadBytes(testing::WriteRgbSheet(dir, name + ".png", 480, 258));
+        TMemoryStream sli;
+        WriteSliFile(sli, "icons", SliArrangement{2, 1}, png);
+        sli.SaveToFile(dir.File(name));
+        return dir.File(name);
+    }
+
+    // The icon tool shows the A5503SA page with a nine-icon sheet loaded as its load button
+    // loads one: the centre icon selected, the key receiver ready.
+    static void ExpectNineIconSheetShownOnTheA5503SAPage() {
+        EXPECT_TRUE(Form2->isVisible());
+        EXPECT_EQ(Form2->PageControl->currentWidget(), Form2->Tab5503);
+        EXPECT_EQ(Form2->WorkBitmap->Width(), 480);
+        EXPECT_EQ(Form2->WorkBitmap->Height(), 258);
+        EXPECT_EQ(Form2->CursorCol, 1);
+        EXPECT_EQ(Form2->CursorRow, 1);
+        // The centre menu position shows its icon's selected picture, three cells to the right.
+        EXPECT_EQ(testing::PixelOf(Form2->Image5503->Picture(), 80, 86), testing::SheetColor(320, 86));
+        EXPECT_EQ(testing::PixelOf(Form2->Image5503->Picture(), 0, 0), testing::SheetColor(0, 0));
+    }
 
     // Runs action nested inside whatever handles pending messages next: a batch does after
     // every chunk of a file, so this is a person's click while a file is converted.
@@ -160,6 +187,7 @@ protected:
         EXPECT_EQ(Form1->ButtonConvert->text(), kConvertCaption);
     }
 
+    testing::LanguageScope japanese{Language::Japanese};
     testing::ScriptedModals modals;
     testing::TempDir dir;
     int nestedActionsRun = 0;
@@ -186,6 +214,31 @@ TEST_F(MainWindowTest, VersionOptionPrintsTheVersionOfTheStartLineWithoutADispla
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "norvaldi " + startLine.substr(startLinePrefix.size()) + "\n");
     EXPECT_EQ(run.err, "");
+}
+
+TEST_F(MainWindowTest, HelpAndAWrongCommandLineAreAnsweredWithoutADisplay) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string outStart;  // what standard output starts with
+        std::string errStart;  // and standard error
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: norvaldi [OPTION...] [FILE...]\n", ""},
+        {{"a.png", "-h"}, 0, "Usage: norvaldi [OPTION...] [FILE...]\n", ""},
+        {{"--bogus", "a.png"}, 2, "", "norvaldi: Unknown option 'bogus'."},
+        {{"-platform"}, 2, "", "norvaldi: Missing value after '-platform'."},
+    };
+    for (const Case& c : cases) {
+        // Without a display the program would end in Qt's fatal error if it made its application first.
+        testing::ProgramRun run = testing::RunProgram(
+            NORVALDI_APP, c.arguments, {.removedVariables = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}});
+        EXPECT_EQ(run.status, c.status) << c.arguments[0] << ": " << run.err;
+        EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart) << c.arguments[0];
+        EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart) << c.arguments[0];
+        // Help goes to standard output alone, an error to standard error alone.
+        EXPECT_EQ(c.status == 0 ? run.err : run.out, "") << c.arguments[0];
+    }
 }
 
 TEST_F(MainWindowTest, KindListIndexIsTheKindCode) {
@@ -369,15 +422,59 @@ TEST_F(MainWindowTest, CancelledAddChangesNothing) {
     EXPECT_EQ(Selection(), (std::vector<bool>{true}));
 }
 
-TEST_F(MainWindowTest, DropAppendsLocalFilesAndFoldersSelected) {
+TEST_F(MainWindowTest, DropAppendsLocalFilesAndTheFoldersPngFilesSelected) {
     StartWith({"/photos/old.png"});
     std::string folder = dir.File("folder");
     std::filesystem::create_directory(folder);
+    std::string second = WritePng("folder/second.png", 10, 10);
+    std::string first = WritePng("folder/first.png", 10, 10);
     std::string notPng = WriteFile("notes.txt", testing::BytesOf("text"));
     EXPECT_TRUE(DragAndDrop({Link(folder), QUrl(QStringLiteral("https://example.org/a.png")), Link(notPng)}));
 
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"/photos/old.png", folder, notPng}));
-    EXPECT_EQ(Selection(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"/photos/old.png", first, second, notPng}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, true, true, true}));
+}
+
+TEST_F(MainWindowTest, IconFilesOnTheCommandLineOpenTheLastInTheIconTool) {
+    std::string a = WritePng("a.png", 10, 10);
+    std::string first = WriteSli("first.sli");
+    std::string b = WritePng("b.png", 10, 10);
+    std::string last = WriteSli("last.sli");
+    std::filesystem::remove(first);  // were it loaded too, its error would be reported
+    StartWith({a, first, b, last});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{a, b}));
+    EXPECT_FALSE(Form2->isVisible()) << "the icon tool opens once the message loop runs";
+
+    Application->ProcessMessages();
+
+    ExpectNineIconSheetShownOnTheA5503SAPage();
+    EXPECT_TRUE(modals.fileDialogs.empty()) << "loaded without asking";
+    EXPECT_EQ(Form1->OpenDialog.InitialDir, dir.path().string());
+}
+
+TEST_F(MainWindowTest, ADroppedIconFileOpensInTheIconToolAndItsPngFilesAreListed) {
+    std::string png = WritePng("a.png", 10, 10);
+    std::string sli = WriteSli("icons.sli");
+    ASSERT_TRUE(DragAndDrop({Link(sli), Link(png)}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{png}));
+
+    Application->ProcessMessages();
+
+    ExpectNineIconSheetShownOnTheA5503SAPage();
+}
+
+TEST_F(MainWindowTest, ADroppedIconFileThatIsNoneIsReportedAsItsLoadButtonWould) {
+    std::string notes = WriteFile("notes.sli", testing::BytesOf("text"));
+    ASSERT_TRUE(DragAndDrop({Link(notes)}));
+    modals.AnswerMessageBox(IDOK);
+
+    Application->ProcessMessages();
+
+    ASSERT_EQ(modals.messageBoxes.size(), 1u);
+    EXPECT_EQ(modals.messageBoxes[0].text, "アイコンファイルではありません");
+    EXPECT_EQ(modals.messageBoxes[0].caption, "エラー");
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_EQ(Form2->PageControl->currentWidget(), Form2->Tab5503);
 }
 
 TEST_F(MainWindowTest, DragWithoutLocalFilesIsRefused) {
@@ -447,15 +544,14 @@ TEST_F(MainWindowTest, SamePathListedTwiceIsConvertedTwiceAlike) {
     EXPECT_TRUE(Entries().empty());
 }
 
-TEST_F(MainWindowTest, DroppedFolderGivesErrorThirteenAndStaysDeselected) {
-    std::string folder = dir.File("folder");
-    std::filesystem::create_directory(folder);
-    ASSERT_TRUE(DragAndDrop({Link(folder)}));
+TEST_F(MainWindowTest, AFileThatCannotBeOpenedGivesErrorThirteenAndStaysDeselected) {
+    std::string missing = dir.File("gone.png");
+    Form1->WMDropFiles({missing});
 
     Click(Form1->ButtonConvert);
 
-    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"[ERROR](13)" + folder}));
-    EXPECT_EQ(Entries(), (std::vector<std::string>{folder}));
+    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"[ERROR](13)" + missing}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{missing}));
     EXPECT_EQ(Selection(), (std::vector<bool>{false}));
 }
 

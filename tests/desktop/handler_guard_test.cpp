@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -28,6 +31,7 @@ const ThrowCase kThrowCases[] = {
 };
 
 TEST(HandlerGuard, SignalHandlerExceptionsGoToTheReport) {
+    testing::LanguageScope japanese(Language::Japanese);
     for (const ThrowCase& c : kThrowCases) {
         testing::ScriptedModals modals;
         QPushButton button;
@@ -38,10 +42,22 @@ TEST(HandlerGuard, SignalHandlerExceptionsGoToTheReport) {
 }
 
 TEST(HandlerGuard, RunHandlerReportsWhatAnEventFunctionThrows) {
+    testing::LanguageScope japanese(Language::Japanese);
     for (const ThrowCase& c : kThrowCases) {
         testing::ScriptedModals modals;
         RunHandler(c.raise);
         EXPECT_EQ(modals.TakeExceptionReports(), (std::vector<std::string>{c.report})) << c.name;
+    }
+}
+
+TEST(HandlerGuard, AnUnknownErrorIsReportedInTheLanguageSpoken) {
+    const std::pair<Language, std::string> cases[] = {{Language::English, "Unknown error"},
+                                                      {Language::Japanese, "不明なエラー"}};
+    for (const auto& [language, report] : cases) {
+        testing::LanguageScope spoken(language);
+        testing::ScriptedModals modals;
+        RunHandler([] { throw 42; });
+        EXPECT_EQ(modals.TakeExceptionReports(), (std::vector<std::string>{report}));
     }
 }
 

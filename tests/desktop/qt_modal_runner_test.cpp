@@ -177,22 +177,26 @@ TEST_F(QtFileDialogTest, NoReadOnlyReturnRefusesAFileThatMayNotBeWritten) {
     dialog.InitialDir = dir.path().string();
     dialog.Options = ofFileMustExist | ofNoReadOnlyReturn;
 
-    bool stillOpenAfterRefusal = false;
+    // The refusal comes after the dialog returns, since a desktop's own dialog cannot make it:
+    // a warning naming the file, then the dialog again in that file's folder.
     QString warning;
+    QString folderAskedAgain;
     AnswerNextModal<QFileDialog>([&](QFileDialog& shown) {
         AnswerNextModal<QMessageBox>([&](QMessageBox& box) {
             warning = box.text();
+            AnswerNextModal<QFileDialog>([&](QFileDialog& again) {
+                folderAskedAgain = again.directory().absolutePath();
+                again.reject();
+            });
             box.accept();
         });
         shown.selectFile(QtFileName(locked));
         static_cast<QDialog&>(shown).accept();
-        stillOpenAfterRefusal = shown.isVisible();
-        shown.reject();
     });
 
     EXPECT_FALSE(dialog.Execute());
-    EXPECT_TRUE(stillOpenAfterRefusal);
-    EXPECT_TRUE(warning.contains(QtFileName(locked)));
+    EXPECT_TRUE(warning.contains(QtFileName(locked))) << warning.toStdString();
+    EXPECT_EQ(folderAskedAgain, QtFileName(dir.path().string()));
 }
 
 }  // namespace

@@ -28,6 +28,22 @@ private:
     std::unique_ptr<TApplication> application_;
 };
 
+// Speaks language while it lives and then the language spoken before. Window tests choose
+// their language themselves, whatever the locale of the machine that runs them; windows
+// created while it lives speak it.
+class LanguageScope {
+public:
+    explicit LanguageScope(Language language) : previous_(Application->CurrentLanguage()) {
+        Application->SetLanguage(language);
+    }
+    ~LanguageScope() { Application->SetLanguage(previous_); }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+
+private:
+    Language previous_;
+};
+
 inline ::testing::Environment* const kApplicationEnvironment =
     ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 

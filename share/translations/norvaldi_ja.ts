@@ -1,0 +1,190 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>TApplication</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>不明なエラー</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>&amp;Convert</source>
+        <translation>変換(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <translation>中止(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>自動判別</translation>
+    </message>
+    <message>
+        <source>Icon (A3012CA)</source>
+        <translation>アイコン(A3012CA)</translation>
+    </message>
+    <message>
+        <source>Icon (A5302CA)</source>
+        <translation>アイコン(A5302CA)</translation>
+    </message>
+    <message>
+        <source>Icon (A5401CA)</source>
+        <translation>アイコン(A5401CA)</translation>
+    </message>
+    <message>
+        <source>Icon (W21H)</source>
+        <translation>アイコン(W21H)</translation>
+    </message>
+    <message>
+        <source>Icon (A5403CA)</source>
+        <translation>アイコン(A5403CA)</translation>
+    </message>
+    <message>
+        <source>Icon (A5406CA)</source>
+        <translation>アイコン(A5406CA)</translation>
+    </message>
+    <message>
+        <source>Icon (A5407CA)</source>
+        <translation>アイコン(A5407CA)</translation>
+    </message>
+    <message>
+        <source>Icon (W22H)</source>
+        <translation>アイコン(W22H)</translation>
+    </message>
+    <message>
+        <source>Icon (PENCK)</source>
+        <translation>アイコン(PENCK)</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>フレーム</translation>
+    </message>
+    <message>
+        <source>Stamp</source>
+        <translation>スタンプ</translation>
+    </message>
+    <message>
+        <source>Plain PNG</source>
+        <translation>普通のPNG</translation>
+    </message>
+    <message>
+        <source>Add Files</source>
+        <translation>追加</translation>
+    </message>
+    <message>
+        <source>PNG files (*.png)|*.png|All files (*.*)|*.*</source>
+        <translation>PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>追加(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>削除(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Tool</source>
+        <translation>道具(&amp;T)</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <source>PNG files (*.png)|*.png|All files (*.*)|*.*</source>
+        <translation>PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>&amp;Load</source>
+        <translation>読み込み(&amp;L)</translation>
+    </message>
+    <message>
+        <source>One p&amp;icture</source>
+        <translation>一枚絵(&amp;I)</translation>
+    </message>
+    <message>
+        <source>&amp;Make</source>
+        <translation>作成(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Icon Tool</source>
+        <translation>Icon Tool</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>参照</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Abstract</source>
+        <translation>Abstract</translation>
+    </message>
+    <message>
+        <source>&amp;Small</source>
+        <translation>小(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Big</source>
+        <translation>大(&amp;B)</translation>
+    </message>
+    <message>
+        <source>A3012CA sheet</source>
+        <translation>A3012CA用</translation>
+    </message>
+    <message>
+        <source>To A5403CA</source>
+        <translation>A5403CA用へ変換</translation>
+    </message>
+    <message>
+        <source>&amp;Base picture</source>
+        <translation>土台画像(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Selected picture</source>
+        <translation>選択画像(&amp;S)</translation>
+    </message>
+    <message>
+        <source>From PNG</source>
+        <translation>PNGから変換</translation>
+    </message>
+    <message>
+        <source>A5503SA icons (*.sli)|*.sli|PNG files (*.png)|*.png|All files (*.*)|*.*</source>
+        <translation>A5503SAアイコン(*.sli)|*.sli|PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>A5503SA icon files (*.sli)|*.sli|All files (*.*)|*.*</source>
+        <translation>A5503SA用アイコン(*.sli)|*.sli|すべてのファイル(*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>エラー</translation>
+    </message>
+    <message>
+        <source>This is not an icon file.</source>
+        <translation>アイコンファイルではありません</translation>
+    </message>
+    <message>
+        <source>The sheet must be 320 x 86, 480 x 172 or 480 x 258 pixels.</source>
+        <translation>サイズが規定外です</translation>
+    </message>
+</context>
+<context>
+    <name>TQtModalRunner</name>
+    <message>
+        <source>%1
+This file cannot be written. Choose another file.</source>
+        <translation>%1
+このファイルには書き込めません。別のファイルを選んでください。</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,36 @@
+#include <QCoreApplication>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include "desktop/application.h"
+#include "platform/user_language.h"
+#include "support/application_environment.h"
+#include "support/qt_printers.h"
+
+namespace norvaldi {
+namespace {
+
+// The texts of one caption in either language.
+QString AddCaption(Language language) {
+    return language == Language::Japanese ? QStringLiteral("追加(&A)") : QStringLiteral("&Add");
+}
+
+QString TranslatedAddCaption() { return QCoreApplication::translate("TForm1", "&Add"); }
+
+// These tests run once under a Japanese and once under an English locale.
+TEST(Language, TheApplicationSpeaksTheLanguageOfTheLocale) {
+    EXPECT_EQ(Application->CurrentLanguage(), UserLanguage());
+    EXPECT_EQ(TranslatedAddCaption(), AddCaption(UserLanguage()));
+}
+
+TEST(Language, SetLanguageSwitchesTheProgramsTexts) {
+    for (Language language : {Language::Japanese, Language::English, Language::Japanese}) {
+        Application->SetLanguage(language);
+        EXPECT_EQ(Application->CurrentLanguage(), language);
+        EXPECT_EQ(TranslatedAddCaption(), AddCaption(language));
+    }
+}
+
+}  // namespace
+}  // namespace norvaldi
