@@ -23,39 +23,39 @@
         <translation>自動判別</translation>
     </message>
     <message>
-        <source>Icon (A3012CA)</source>
+        <source>A3012CA icon</source>
         <translation>アイコン(A3012CA)</translation>
     </message>
     <message>
-        <source>Icon (A5302CA)</source>
+        <source>A5302CA icon</source>
         <translation>アイコン(A5302CA)</translation>
     </message>
     <message>
-        <source>Icon (A5401CA)</source>
+        <source>A5401CA icon</source>
         <translation>アイコン(A5401CA)</translation>
     </message>
     <message>
-        <source>Icon (W21H)</source>
+        <source>W21H icon</source>
         <translation>アイコン(W21H)</translation>
     </message>
     <message>
-        <source>Icon (A5403CA)</source>
+        <source>A5403CA icon</source>
         <translation>アイコン(A5403CA)</translation>
     </message>
     <message>
-        <source>Icon (A5406CA)</source>
+        <source>A5406CA icon</source>
         <translation>アイコン(A5406CA)</translation>
     </message>
     <message>
-        <source>Icon (A5407CA)</source>
+        <source>A5407CA icon</source>
         <translation>アイコン(A5407CA)</translation>
     </message>
     <message>
-        <source>Icon (W22H)</source>
+        <source>W22H icon</source>
         <translation>アイコン(W22H)</translation>
     </message>
     <message>
-        <source>Icon (PENCK)</source>
+        <source>PENCK icon</source>
         <translation>アイコン(PENCK)</translation>
     </message>
     <message>

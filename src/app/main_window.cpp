@@ -44,14 +44,21 @@ constexpr int kSplitterMinSize = 35;  // neither the list area nor the log shrin
 QString ConvertCaption() { return TForm1::tr("&Convert"); }
 QString StopCaption() { return TForm1::tr("&Stop"); }
 
-// The item index is the kind code of the tag rewriter; PENCK is the W31H handset.
+// The item index is the kind code of the tag rewriter; PENCK is the W31H handset. The model
+// comes first in English, so that it shows in the narrow list.
 constexpr std::array<const char*, kKindCount> kKindItems = {
-    QT_TRANSLATE_NOOP("TForm1", "Automatic"),      QT_TRANSLATE_NOOP("TForm1", "Icon (A3012CA)"),
-    QT_TRANSLATE_NOOP("TForm1", "Icon (A5302CA)"), QT_TRANSLATE_NOOP("TForm1", "Icon (A5401CA)"),
-    QT_TRANSLATE_NOOP("TForm1", "Icon (W21H)"),    QT_TRANSLATE_NOOP("TForm1", "Icon (A5403CA)"),
-    QT_TRANSLATE_NOOP("TForm1", "Icon (A5406CA)"), QT_TRANSLATE_NOOP("TForm1", "Icon (A5407CA)"),
-    QT_TRANSLATE_NOOP("TForm1", "Icon (W22H)"),    QT_TRANSLATE_NOOP("TForm1", "Icon (PENCK)"),
-    QT_TRANSLATE_NOOP("TForm1", "Frame"),          QT_TRANSLATE_NOOP("TForm1", "Stamp"),
+    QT_TRANSLATE_NOOP("TForm1", "Automatic"),
+    QT_TRANSLATE_NOOP("TForm1", "A3012CA icon"),
+    QT_TRANSLATE_NOOP("TForm1", "A5302CA icon"),
+    QT_TRANSLATE_NOOP("TForm1", "A5401CA icon"),
+    QT_TRANSLATE_NOOP("TForm1", "W21H icon"),
+    QT_TRANSLATE_NOOP("TForm1", "A5403CA icon"),
+    QT_TRANSLATE_NOOP("TForm1", "A5406CA icon"),
+    QT_TRANSLATE_NOOP("TForm1", "A5407CA icon"),
+    QT_TRANSLATE_NOOP("TForm1", "W22H icon"),
+    QT_TRANSLATE_NOOP("TForm1", "PENCK icon"),
+    QT_TRANSLATE_NOOP("TForm1", "Frame"),
+    QT_TRANSLATE_NOOP("TForm1", "Stamp"),
     QT_TRANSLATE_NOOP("TForm1", "Plain PNG"),
 };
 

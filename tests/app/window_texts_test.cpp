@@ -150,7 +150,7 @@ protected:
         for (int kind = 1; kind <= 9; ++kind) {
             const QString model = QString::fromLatin1(kModels[kind - 1]);
             texts.push_back({"ComboKind " + std::to_string(kind), [kind] { return Form1->ComboKind->itemText(kind); },
-                             "Icon (" + model + ")", "アイコン(" + model + ")"});
+                             model + " icon", "アイコン(" + model + ")"});
         }
         for (int page = 0; page < 3; ++page) {
             const QString model = QStringList{"A3012CA", "A5403CA", "A5503SA"}[page];
