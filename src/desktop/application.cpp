@@ -52,7 +52,9 @@ void TApplication::Initialize(int& argc, char** argv) {
 }
 
 void TApplication::SetLanguage(Language language) {
-    for (const std::unique_ptr<QTranslator>& translator : translators_) QCoreApplication::removeTranslator(translator.get());
+    for (const std::unique_ptr<QTranslator>& translator : translators_) {
+        QCoreApplication::removeTranslator(translator.get());
+    }
     translators_.clear();
     language_ = language;
     if (language != Language::Japanese) return;  // the texts in the code are the English ones

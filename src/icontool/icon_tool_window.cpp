@@ -23,7 +23,7 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-std::string PngFilter() { return TForm2::tr("PNG files (*.png)|*.png|All files (*.*)|*.*").toStdString(); }
+QString PngFilter() { return TForm2::tr("PNG files (*.png)|*.png|All files (*.*)|*.*"); }
 
 constexpr char kPngPattern[] = "*.png";
 constexpr char kPngExtension[] = ".png";
@@ -92,10 +92,10 @@ TForm2::TForm2() : WorkBitmap(std::make_unique<TBitmap>()), WorkPng(std::make_un
     setWindowTitle(tr("Icon Tool"));
     setFont(MakeFont(kFontPGothic, 12));
     OpenDialog.Title = tr("Open").toStdString();
-    OpenDialog.Filter = PngFilter();
+    OpenDialog.Filter = PngFilter().toStdString();
     OpenDialog.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofNoReadOnlyReturn | ofEnableSizing;
     SaveDialog.Title = tr("Save").toStdString();
-    SaveDialog.Filter = PngFilter();
+    SaveDialog.Filter = PngFilter().toStdString();
     SaveDialog.Options = ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofNoReadOnlyReturn | ofEnableSizing;
     CreateControls();
     setFixedSize(kDesignClientSize.Width, kDesignClientSize.Height);
@@ -227,7 +227,7 @@ void TForm2::PageControlChange() {
 }
 
 bool TForm2::ExecuteOpenDialog() {
-    OpenDialog.Filter = PngFilter();
+    OpenDialog.Filter = PngFilter().toStdString();
     OpenDialog.FileName = kPngPattern;
     return OpenDialog.Execute();
 }
@@ -248,7 +248,7 @@ void TForm2::MoveCursor(int key) {
 }
 
 void TForm2::SaveSheet(TBitmap& sheet, std::uint8_t kind) {
-    SaveDialog.Filter = PngFilter();
+    SaveDialog.Filter = PngFilter().toStdString();
     SaveDialog.FileName = kPngPattern;
     if (!SaveDialog.Execute()) return;
     if (LowerCase(ExtractFileExt(SaveDialog.FileName)) != kPngExtension) SaveDialog.FileName += kPngExtension;

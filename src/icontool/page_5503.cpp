@@ -28,12 +28,8 @@ namespace {
 constexpr char kSliPattern[] = "*.sli";
 constexpr char kSliExtension[] = ".sli";
 
-std::string LoadFilter() {
-    return TForm2::tr("A5503SA icons (*.sli)|*.sli|PNG files (*.png)|*.png|All files (*.*)|*.*").toStdString();
-}
-std::string SaveFilter() {
-    return TForm2::tr("A5503SA icon files (*.sli)|*.sli|All files (*.*)|*.*").toStdString();
-}
+QString LoadFilter() { return TForm2::tr("A5503SA icons (*.sli)|*.sli|PNG files (*.png)|*.png|All files (*.*)|*.*"); }
+QString SaveFilter() { return TForm2::tr("A5503SA icon files (*.sli)|*.sli|All files (*.*)|*.*"); }
 
 void ShowError(const QString& text) {
     Application->MessageBox(text.toStdString(), TForm2::tr("Error").toStdString(), MB_OK | MB_ICONSTOP);
@@ -78,7 +74,7 @@ void TForm2::ConnectPage5503() {
 }
 
 void TForm2::ButtonLoad5503Click() {
-    OpenDialog.Filter = LoadFilter();
+    OpenDialog.Filter = LoadFilter().toStdString();
     OpenDialog.FileName = kSliPattern;
     if (!OpenDialog.Execute()) return;
     LoadSheet5503(OpenDialog.FileName);
@@ -138,7 +134,7 @@ void TForm2::ButtonConv5503Click() {
     // The handset gets the PNG file exactly as it is on disk, not a re-encoding of the picture.
     TMemoryStream png;
     png.LoadFromFile(pngName);
-    SaveDialog.Filter = SaveFilter();
+    SaveDialog.Filter = SaveFilter().toStdString();
     SaveDialog.FileName = ChangeFileExt(ExtractFileName(pngName), kSliExtension);
     if (!SaveDialog.Execute()) return;
     if (LowerCase(ExtractFileExt(SaveDialog.FileName)) != kSliExtension) SaveDialog.FileName += kSliExtension;

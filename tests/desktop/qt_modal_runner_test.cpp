@@ -125,7 +125,9 @@ TEST_F(QtFileDialogTest, OpenDialogShowsTheSettingsAndReturnsTheChosenFilesInOrd
     QString title, nameBox, folder, selectedFilter;
     QStringList nameFilters;
     QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    bool desktopsOwnAllowed = false;
     AnswerNextModal<QFileDialog>([&](QFileDialog& shown) {
+        desktopsOwnAllowed = !shown.testOption(QFileDialog::DontUseNativeDialog);
         title = shown.windowTitle();
         nameBox = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
         folder = shown.directory().absolutePath();
@@ -138,6 +140,7 @@ TEST_F(QtFileDialogTest, OpenDialogShowsTheSettingsAndReturnsTheChosenFilesInOrd
 
     ASSERT_TRUE(dialog.Execute());
 
+    EXPECT_TRUE(desktopsOwnAllowed) << "the desktop's own dialog where the platform theme has one";
     EXPECT_EQ(title, "追加");
     EXPECT_EQ(nameBox, "*.png");
     EXPECT_EQ(folder, QtFileName(dir.path().string()));
