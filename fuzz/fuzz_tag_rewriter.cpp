@@ -2,19 +2,21 @@
 // (low four bits, modulo the number of kinds), the Copyright answer (bit 4) and after how many
 // chunks a stop is requested (bits 5 to 7; 0 never). The rest is the file.
 
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "platform/byte_order.h"
 #include "platform/stream.h"
+#include "png/png_chunks.h"
 #include "tagger/tag_rewriter.h"
 
 namespace {
 
 using namespace norvaldi;
-
-constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 struct RunSettings {
     std::uint8_t kind;
@@ -27,31 +29,29 @@ void Require(bool condition) {
 }
 
 std::uint8_t Rewrite(const std::uint8_t* data, std::size_t size, const RunSettings& settings, TMemoryStream& output) {
-    TMemoryStream input;
-    input.WriteBuffer(data, static_cast<std::int64_t>(size));
-    input.SetPosition(0);
     int chunks = 0;
     ConvertHooks hooks{[&] { return settings.copyright; },
                        [&] { return settings.stopAfterChunks != 0 && chunks >= settings.stopAfterChunks; },
                        [&] { ++chunks; }};
-    return RewriteTags(input, output, settings.kind, hooks);
+    return RewriteTags({data, size}, output, settings.kind, hooks);
 }
 
 // A rewritten file is the signature and complete chunks with correct CRCs up to its very end,
-// and its only text chunks are the ones inserted after each IHDR.
+// and its only text chunks are the ones inserted after each IHDR. Walked here by hand, with
+// zlib's CRC, so that the check does not rest on the code under test.
 void RequireWellFormed(TMemoryStream& output, const RunSettings& settings, std::uint8_t result) {
     const std::uint8_t* bytes = output.Memory();
     auto size = static_cast<std::size_t>(output.Size());
-    Require(size >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0);
+    Require(size >= 8 && std::memcmp(bytes, kPNGSignature.data(), 8) == 0);
     std::size_t headers = 0, texts = 0;
     std::size_t at = 8;
     while (at < size) {
         Require(size - at >= 12);
         std::uint32_t length = ReadMDword(bytes + at);
-        Require(length <= 0x100000 && length <= size - at - 12);
+        Require(length <= kPngChunkLengthLimit && length <= size - at - 12);
         const std::uint8_t* type = bytes + at + 4;
-        auto typeAndData = static_cast<std::int32_t>(length + 4);
-        Require(Crc32(type, typeAndData) == ReadMDword(type + typeAndData));
+        std::size_t typeAndData = length + 4;
+        Require(crc32_z(0, type, typeAndData) == ReadMDword(type + typeAndData));
         headers += std::memcmp(type, "IHDR", 4) == 0;
         texts += std::memcmp(type, "tEXt", 4) == 0;
         at += 12 + length;
@@ -62,7 +62,7 @@ void RequireWellFormed(TMemoryStream& output, const RunSettings& settings, std::
 
 bool ResultFits(std::uint8_t result, const RunSettings& settings) {
     if (result == kResultStopped) return settings.stopAfterChunks != 0;
-    if (result >= kResultCannotOpen) return result != kResultCannotOpen && result <= kResultChunkTooLong;
+    if (result >= kResultCannotOpen) return result != kResultCannotOpen && result <= kResultEndsInsideChunk;
     if (settings.kind != kKindAuto) return result == settings.kind;
     return result == kKindAuto || result == kKindA3012CA || result == kKindA5406CA || result == kKindFrame ||
            result == kKindStamp;

@@ -1,6 +1,5 @@
 // The A5503SA page: the preview of an A5503SA icon sheet as the handset's 3 x 3 menu, its
 // cursor, and the conversion of a PNG sheet into an ".sli" icon file.
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,7 +14,7 @@
 #include "icontool/icon_tool_window.h"
 #include "platform/path.h"
 #include "platform/stream.h"
-#include "png/png_types.h"
+#include "png/png_chunks.h"
 #include "png/zyl_png.h"
 #include "sheet/a5503sa_sheet.h"
 #include "sli/sli_reader.h"
@@ -41,10 +40,6 @@ void ShowSizeOutOfRange() {
 
 std::span<const std::uint8_t> BytesOf(TMemoryStream& stream) {
     return {stream.Memory(), static_cast<std::size_t>(stream.Size())};
-}
-
-bool HasPngSignature(std::span<const std::uint8_t> file) {
-    return file.size() >= kPNGSignature.size() && std::equal(kPNGSignature.begin(), kPNGSignature.end(), file.begin());
 }
 
 // Decodes an icon file, an .sli file or a plain PNG as its first bytes tell, into png's image;

@@ -11,8 +11,8 @@ namespace norvaldi {
 
 namespace {
 
-constexpr std::int32_t kHeaderBytes = 13;
-constexpr std::int32_t kCRCBytes = 4;
+constexpr auto kHeaderBytes = static_cast<std::int32_t>(kPngIhdrDataSize);
+constexpr auto kCRCBytes = static_cast<std::int32_t>(kPngChunkCrcSize);
 constexpr std::string_view kCommentLineEnd = "\r\n";
 
 // Grey colour value of one grey level; the product wraps like the 32-bit original.

@@ -11,7 +11,7 @@ namespace norvaldi {
 
 namespace {
 
-constexpr std::int32_t kCRCBytes = 4;
+constexpr auto kCRCBytes = static_cast<std::int32_t>(kPngChunkCrcSize);
 
 // One row of the pixel format table: what a colour type and bit depth decode into.
 struct TPNGPixelFormat {

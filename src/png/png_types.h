@@ -7,6 +7,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/bitmap.h"
+#include "png/png_chunks.h"
 
 namespace norvaldi {
 
@@ -62,27 +63,6 @@ TPNGTime PNGTime(std::int32_t year, std::int32_t month, std::int32_t day, std::i
 // The system clock's current time in UTC.
 TPNGTime SystemPNGTime();
 
-// A chunk type as the file stores it, read as a big-endian 32-bit value.
-constexpr std::uint32_t ChunkTypeOf(const char (&name)[5]) {
-    return std::uint32_t{static_cast<std::uint8_t>(name[0])} << 24 |
-           std::uint32_t{static_cast<std::uint8_t>(name[1])} << 16 |
-           std::uint32_t{static_cast<std::uint8_t>(name[2])} << 8 | std::uint32_t{static_cast<std::uint8_t>(name[3])};
-}
-
-inline constexpr std::uint32_t kIHDR = ChunkTypeOf("IHDR");
-inline constexpr std::uint32_t kPLTE = ChunkTypeOf("PLTE");
-inline constexpr std::uint32_t kIDAT = ChunkTypeOf("IDAT");
-inline constexpr std::uint32_t kIEND = ChunkTypeOf("IEND");
-inline constexpr std::uint32_t ktRNS = ChunkTypeOf("tRNS");
-inline constexpr std::uint32_t kbKGD = ChunkTypeOf("bKGD");
-inline constexpr std::uint32_t kgAMA = ChunkTypeOf("gAMA");
-inline constexpr std::uint32_t ksBIT = ChunkTypeOf("sBIT");
-inline constexpr std::uint32_t kpHYs = ChunkTypeOf("pHYs");
-inline constexpr std::uint32_t ktEXt = ChunkTypeOf("tEXt");
-inline constexpr std::uint32_t ktIME = ChunkTypeOf("tIME");
-inline constexpr std::uint32_t kcHRM = ChunkTypeOf("cHRM");
-inline constexpr std::uint32_t kgIFg = ChunkTypeOf("gIFg");
-inline constexpr std::uint32_t ktpNG = ChunkTypeOf("tpNG");
 // The first four data bytes of the program's own tpNG chunk.
 inline constexpr std::uint32_t kZYL3 = ChunkTypeOf("ZYL3");
 
@@ -99,8 +79,5 @@ enum TZYLPNGUnitSpecifier : std::int32_t { gpuAspect = 0, gpuMeter = 1, gpuInch 
 inline constexpr std::int32_t kMinIDATSize = 256;
 inline constexpr std::int32_t kMaxIDATSize = 100000;
 inline constexpr std::int32_t kDefaultIDATSize = 32768;
-
-// The PNG file signature.
-inline constexpr std::array<std::uint8_t, 8> kPNGSignature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 }  // namespace norvaldi

@@ -1,9 +1,8 @@
 // The PNG writer's chunk sequence: every chunk but the image data.
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 
 #include "png/png_write_stream.h"
 #include "png/zyl_adam7.h"
@@ -123,16 +122,12 @@ const TBitmap* TZYLPNGWriteStream::UsableAlpha() const {
 }
 
 void TZYLPNGWriteStream::WriteChunk(std::uint32_t type, const void* data, std::int32_t length) {
-    const auto typeBytes = MDwordBytes(type);
-    uLong crc = crc32(0, Z_NULL, 0);
-    crc = crc32(crc, typeBytes.data(), static_cast<uInt>(typeBytes.size()));
+    std::span<const std::uint8_t> bytes;
+    if (data != nullptr && length > 0) bytes = {static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length)};
     WriteMDWord(static_cast<std::uint32_t>(length));
     WriteMDWord(type);
-    if (data != nullptr && length > 0) {
-        WriteByte(data, length);
-        crc = crc32(crc, static_cast<const Bytef*>(data), static_cast<uInt>(length));
-    }
-    WriteMDWord(static_cast<std::uint32_t>(crc));
+    if (!bytes.empty()) WriteByte(bytes.data(), length);
+    WriteMDWord(PngChunkCrc(type, bytes));
 }
 
 TZYLPNGWriteStream::THeaderFormat TZYLPNGWriteStream::HeaderFormat() const {

@@ -1,17 +1,16 @@
 #include "sli/sli_reader.h"
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/byte_order.h"
+#include "png/png_chunks.h"
 
 namespace norvaldi {
 
 namespace {
 
-constexpr std::size_t kPngSignatureSize = 8;
-constexpr std::size_t kPngChunkOverhead = 12;  // length, type and CRC
 constexpr std::size_t kLengthFieldSize = 4;
 // The TITL and DLIH blocks; the DLID block's own length is not trusted (the PNG finds its end).
 constexpr int kFollowedLengths = 2;
@@ -32,16 +31,12 @@ std::size_t FollowBlockLength(std::span<const std::uint8_t> file, std::size_t po
     return position + length;
 }
 
-// The length of the PNG at the start of png through its IEND chunk; all of png when no IEND
-// chunk is reached before the chunks run off the end.
+// The length of the PNG at the start of png through its IEND chunk; all of png when no whole
+// IEND chunk is reached before the chunks run off the end.
 std::size_t LengthThroughIend(std::span<const std::uint8_t> png) {
-    std::size_t at = kPngSignatureSize;
-    while (at <= png.size() && png.size() - at >= kPngChunkOverhead) {
-        std::uint32_t length = ReadMDword(png.data() + at);
-        if (length > png.size() - at - kPngChunkOverhead) break;
-        bool iend = std::memcmp(png.data() + at + 4, "IEND", 4) == 0;
-        at += kPngChunkOverhead + length;
-        if (iend) return at;
+    PngChunkWalker walker(png);
+    while (std::optional<PngChunk> chunk = walker.Next()) {
+        if (chunk->type == kIEND && chunk->storedCrc) return chunk->End();
     }
     return png.size();
 }

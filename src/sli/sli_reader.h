@@ -22,7 +22,8 @@ bool HasSliMagic(std::span<const std::uint8_t> file);
 std::size_t FindEmbeddedPng(std::span<const std::uint8_t> file);
 
 // The embedded PNG: from its offset up to and including its IEND chunk, or all the rest of the
-// file when its chunks end without one. Raises ESliFileError as FindEmbeddedPng does.
+// file when its chunks end without one or it lacks the PNG signature. Raises ESliFileError as
+// FindEmbeddedPng does.
 std::span<const std::uint8_t> EmbeddedPngBytes(std::span<const std::uint8_t> file);
 
 }  // namespace norvaldi

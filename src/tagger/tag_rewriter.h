@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ enum : std::uint8_t {
     kResultBadHeader = 15,
     kResultChunkTooLong = 16,
     kResultStopped = 17,  // a stop request came before the end: the file is untouched
+    // The file ends inside a chunk's type or data: it is untouched, since writing back what
+    // came before would lose the rest (a chunk that lacks only its CRC is kept instead).
+    kResultEndsInsideChunk = 18,
 };
 
 // The log label of a kind code 1 to 12 ("[ICN3012]" ...); "" for others.
@@ -62,18 +66,14 @@ struct ConvertHooks {
     std::function<void()> processMessages;  // called after every chunk
 };
 
-// Rewrites the PNG chunk stream of input into output for the kind; returns the result code.
-// Output is meaningful only for results 0 to 12.
-std::uint8_t RewriteTags(TStream& input, TMemoryStream& output, std::uint8_t kind, const ConvertHooks& hooks);
+// Rewrites the PNG file in input (the whole file) into output for the kind; returns the
+// result code. Output is meaningful only for results 0 to 12.
+std::uint8_t RewriteTags(std::span<const std::uint8_t> input, TMemoryStream& output, std::uint8_t kind,
+                         const ConvertHooks& hooks);
 
 // Rewrites the file in place. Raises EFCreateError / EWriteError when the file cannot be
 // written back; the file is then untouched.
 std::uint8_t ConvertFile(const std::string& fileName, std::uint8_t kind, const ConvertHooks& hooks);
-
-// PNG CRC-32 with the program's own table.
-std::uint32_t UpdateCrc32(std::uint32_t crc, const std::uint8_t* bytes, std::int32_t length);
-std::uint32_t Crc32(const std::uint8_t* bytes, std::int32_t length);
-void MakeCrc32Table();
 
 // Appends one chunk: length, type and data (typeAndData holds length + 4 bytes), CRC.
 void AppendChunk(TMemoryStream& output, const std::uint8_t* typeAndData, std::int32_t length);

@@ -46,6 +46,20 @@ TEST(TagCommand, PrintsOneLogLinePerFileInArgumentOrder) {
     EXPECT_EQ(ReadBytes(notPng), BytesOf("GIF89a"));
 }
 
+TEST(TagCommand, AFileCutInsideItsImageDataIsReportedWith18AndLeftAsItWas) {
+    TempDir dir;
+    std::string cut = dir.File("cut.png"), whole = dir.File("whole.png");
+    const Bytes cutBytes = ChunkPrefix(SizedPng(10, 10), 8 + 25 + 19 + 30);  // 30 bytes into the IDAT chunk
+    WriteBytes(cut, cutBytes);
+    WriteBytes(whole, SizedPng(10, 10));
+
+    CliRun run = RunCli({"tag", "--kind", "stamp", cut, whole});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "[ERROR](18)" + cut + "\n[STAMP]" + whole + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(cut), cutBytes);
+}
+
 struct KindArgumentCase {
     std::vector<std::string> options;
     const char* logLabel;
@@ -130,6 +144,7 @@ TEST_P(TagCommandHelp, PrintsTheUsageOnStandardOutputAndExitsZero) {
     for (const char* kind : {"auto", "a3012ca", "w31h", "frame", "stamp", "png"}) {
         EXPECT_NE(run.out.find(kind), std::string::npos) << kind;
     }
+    EXPECT_NE(run.out.find("18 the file ends inside a"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadBytes(file), SizedPng(10, 10));
 }

@@ -121,9 +121,9 @@ TEST(ConvertFile, AStopRequestAfterTheLastChunkStillWritesTheFinishedFile) {
 }
 
 TEST(ConvertFile, AKindOutsideTheTableIsRefusedBeforeTheFileIsRead) {
-    TMemoryStream input;
     TMemoryStream output;
-    EXPECT_THROW(RewriteTags(input, output, kKindCount, {}), std::invalid_argument);
+    EXPECT_THROW(RewriteTags(SmallPng(), output, kKindCount, {}), std::invalid_argument);
+    EXPECT_EQ(output.Size(), 0);
 }
 
 }  // namespace
