@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "png/png_types.h"
-#include "png/zyl_zlib.h"
+#include "png/png_rows.h"
 
 namespace norvaldi {
 

@@ -10,7 +10,7 @@
 #include "platform/exceptions.h"
 #include "png/png_types.h"
 #include "png/zyl_graphic_stream.h"
-#include "png/zyl_zlib.h"
+#include "png/png_rows.h"
 
 namespace norvaldi {
 

@@ -8,7 +8,7 @@
 #include "platform/bitmap.h"
 #include "png/png_types.h"
 #include "png/zyl_graphic_stream.h"
-#include "png/zyl_zlib.h"
+#include "png/png_rows.h"
 
 namespace norvaldi {
 

@@ -1,11 +1,20 @@
 #pragma once
 
+// The codec's glue to zlib: one compressed stream, inflated on demand for the reader or
+// deflated into IDAT-sized buffers for the writer. PNG rows are the business of png_rows.h.
+
 #include <zlib.h>
 
 #include <cstdint>
 #include <memory>
 
 #include "platform/bitmap.h"
+
+// The decoder checks the stream's Adler-32 itself and turns zlib's check off with
+// inflateValidate, which came with zlib 1.2.9.
+#if !defined(ZLIB_VERNUM) || ZLIB_VERNUM < 0x1290
+#error "norvaldi needs zlib 1.2.9 or later"
+#endif
 
 namespace norvaldi {
 
@@ -14,6 +23,20 @@ struct TZYLZLIBInfo;
 // Supplies the inflater with input (or, when compressing, takes a full output buffer): 0 to go
 // on, anything else to stop.
 using TZYLZLIBBufferEvent = std::int32_t (*)(TZYLZLIBInfo& info);
+
+// Every result the glue gives; callers test for a negative one. zlib's codes keep zlib's
+// values. A supply routine's own negative answer is passed on as it is, and so is any non-zero
+// answer of the encoder's buffer routine.
+enum TZYLZLIBResult : std::int32_t {
+    zrOK = Z_OK,
+    zrStreamEnd = Z_STREAM_END,      // decoding: the stream ended with the last byte asked for
+    zrFailed = -1,                   // no buffer or engine could be made; zlib could not finish
+    zrStreamError = Z_STREAM_ERROR,  // no running engine
+    zrDataError = Z_DATA_ERROR,      // corrupt data, a stream ending too early, a preset dictionary
+    zrMemError = Z_MEM_ERROR,
+    zrBufError = Z_BUF_ERROR,        // the supply gave no input
+    zrStopped = -10,                 // there is no OnBuffer, or decoding's stopped with a positive answer
+};
 
 // Which zlib engine a record has started, so that ending it never calls the other one's end.
 enum class TZYLZLIBEngine : std::uint8_t { None, Inflater, Deflater };
@@ -43,94 +66,63 @@ struct TZYLZLIBInfo {
     std::int32_t AheadResult = 0;  // how inflating ahead stopped: 0, Z_STREAM_END or a failure
 };
 
-// One PNG row on its way through the compressed stream. The row buffers belong to the reader
-// or writer that fills the record; they live for the whole image.
-struct TZYLPNGInfo {
-    TZYLZLIBInfo ZLib;
-    std::int32_t LineSize = 0;          // bytes of the row including its filter-type byte
-    std::uint8_t* CurLine = nullptr;    // the row being decoded, filter type in byte 0
-    std::uint8_t* PrevLine = nullptr;   // previous row of the same pass, unfiltered; byte 0 unused
-    std::int32_t PixelBits = 0;         // bits per PNG pixel, alpha included
-    std::int32_t FilterType = 0;        // encoding: the filter to apply (low byte)
-    std::int32_t SourceBits = 0;        // encoding: bits per source pixel
-    std::uint8_t* OutLine = nullptr;    // encoding: the chosen filtered row, filter byte first
-    std::uint8_t* TrialLine = nullptr;  // encoding: a second filtered row for trying filters
-    std::uint32_t* Counts = nullptr;    // encoding: 256 byte-value counters for the adaptive filter
-};
+// Makes zlib take its memory through the glue's own routines (from the heap).
+void SetZLIBAllocator(TZYLZLIBInfo& info);
+
+// ---- decoding --------------------------------------------------------------------------------
 
 // Compressed input is read in blocks of this size.
 constexpr std::int32_t kZLIBDecodeBufferSize = 32768;
 
-// Results of the glue besides zlib's own codes, which it passes on (Z_OK 0, Z_STREAM_END 1,
-// Z_STREAM_ERROR -2, Z_DATA_ERROR -3, Z_MEM_ERROR -4, Z_BUF_ERROR -5).
-constexpr std::int32_t kZLIBFailed = -1;  // no buffer or no inflater; an unknown filter type
-// OnBuffer stopped with a positive value (or there is none): callers test for a negative result.
-constexpr std::int32_t kZLIBStopped = -1;
-
-// Makes zlib take its memory through the glue's own routines (from the heap).
-void SetZLIBAllocator(TZYLZLIBInfo& info);
-
 // Allocates Buffer (kZLIBDecodeBufferSize bytes) and starts the inflater (zlib format, default
-// window), after releasing whatever the record still held. 0, or kZLIBFailed.
+// window), after releasing whatever the record still held. zrOK, or zrFailed.
 std::int32_t ZLIBDecodeInit(TZYLZLIBInfo& info);
 
 // Inflates exactly count bytes into destination, asking OnBuffer whenever the input is used
-// up; OnBuffer sets Stream.next_in and Stream.avail_in. Returns 0 or Z_STREAM_END (the stream
+// up; OnBuffer sets Stream.next_in and Stream.avail_in. Returns zrOK or zrStreamEnd (the stream
 // ended with the last of these bytes) on success; on failure a negative value: OnBuffer's own
-// negative result (kZLIBStopped for a positive one), zlib's error, Z_DATA_ERROR when the stream
-// ends before count bytes or asks for a preset dictionary (which PNG has none of), Z_BUF_ERROR
-// when OnBuffer supplied nothing, Z_STREAM_ERROR without a running inflater.
+// negative answer (zrStopped for a positive one or none), zlib's error, zrDataError when the
+// stream ends before count bytes or asks for a preset dictionary (which PNG has none of),
+// zrBufError when OnBuffer supplied nothing, zrStreamError without a running inflater. A
+// failure zlib meets after the last byte asked for, in input it already holds, comes with it.
 std::int32_t ZLIBDecode(TZYLZLIBInfo& info, std::uint8_t* destination, std::int32_t count);
 
-// ZLIBDecode with the same results, but inflating up to kZLIBDecodeAheadSize bytes a call and
-// keeping those not asked for yet for the next call: long calls keep inflate on its fast path.
-// Input is still asked for only while the bytes asked for are not there, and a failure comes
-// with the bytes it would have come with. One difference: once the input is used up, bytes
-// zlib can still give from what it holds come out before OnBuffer is asked again.
+// ZLIBDecode with the same bytes and results call by call, but inflating up to
+// kZLIBDecodeAheadSize bytes at once and keeping those not asked for yet for the next call:
+// long calls keep inflate on its fast path. Input is still asked for only while the bytes asked
+// for are not there. One difference: once the input is used up, bytes zlib can still give from
+// what it holds come out before OnBuffer is asked again, so a supply that fails may fail a call
+// later than it would under ZLIBDecode.
 std::int32_t ZLIBDecodeAhead(TZYLZLIBInfo& info, std::uint8_t* destination, std::int32_t count);
 constexpr std::int32_t kZLIBDecodeAheadSize = 65536;
 
 // Resets the inflater for a new stream and drops any input left. zlib's result.
 std::int32_t ZLIBDecodeFlush(TZYLZLIBInfo& info);
 
-// Releases Buffer and ends the inflater; harmless when they are already gone (0 then).
+// Releases Buffer and ends the inflater; harmless when they are already gone (zrOK then).
 std::int32_t ZLIBDecodeFinish(TZYLZLIBInfo& info);
 
-// Inflates LineSize bytes into CurLine and reverses the row's filter against PrevLine. 0, or
-// negative: ZLIBDecode's failure, kZLIBFailed for a filter type above 4, Z_STREAM_ERROR for a
-// record without rows.
-std::int32_t png_read_line(TZYLPNGInfo& info);
-
-// Encoding. The output buffer is one IDAT chunk's data: OnBuffer takes each full buffer, and
-// the rest once the stream ends.
+// ---- encoding --------------------------------------------------------------------------------
+// The output buffer is one IDAT chunk's data: OnBuffer takes each full buffer, and the rest
+// once the stream ends.
 
 // Buffer sizes outside 1..262143 become this.
 constexpr std::int32_t kZLIBEncodeBufferSize = 32768;
 
 // Allocates a Buffer of size bytes and starts the deflater at level (-1: zlib's default),
-// after releasing whatever the record still held. 0, or kZLIBFailed.
+// after releasing whatever the record still held. zrOK, or zrFailed.
 std::int32_t ZLIBEncodeInit(TZYLZLIBInfo& info, std::int32_t level, std::int32_t size);
 
-// Compresses length bytes, handing every full buffer to OnBuffer. 0; zlib's negative error;
-// OnBuffer's non-zero result; Z_STREAM_ERROR without a running deflater.
+// Compresses length bytes, handing every full buffer to OnBuffer. zrOK; zlib's negative error;
+// OnBuffer's non-zero answer; zrStreamError without a running deflater.
 std::int32_t ZLIBEncode(TZYLZLIBInfo& info, const std::uint8_t* data, std::int32_t length);
 
 // Ends the stream: hands the remaining output to OnBuffer and resets the deflater. The last
-// OnBuffer result (0 when there was no call), OnBuffer's non-zero result as soon as it comes,
-// or kZLIBFailed on a zlib error or without a running deflater.
+// OnBuffer answer (zrOK when there was no call), OnBuffer's non-zero answer as soon as it comes,
+// or zrFailed on a zlib error or without a running deflater.
 std::int32_t ZLIBEncodeFlush(TZYLZLIBInfo& info);
 
-// Releases Buffer and ends the deflater; zlib's result, 0 when there was none.
+// Releases Buffer and ends the deflater; zlib's result, zrOK when there was none.
 std::int32_t ZLIBEncodeFinish(TZYLZLIBInfo& info);
-
-// Filters CurLine against PrevLine into OutLine (filter byte first) as FilterType asks.
-void png_filter_line(TZYLPNGInfo& info);
-
-// How well a filtered row of LineSize bytes (filter byte included) is likely to compress:
-// -1 for a flat row, which ends the adaptive choice; otherwise higher is better.
-std::int32_t png_line_score(TZYLPNGInfo& info, const std::uint8_t* row);
-
-// Filters the current row and compresses it. ZLIBEncode's result.
-std::int32_t png_write_line(TZYLPNGInfo& info);
 
 }  // namespace norvaldi

@@ -31,7 +31,7 @@
 #include "png/progress_recorder.h"
 #include "png/recording_stream.h"
 #include "png/zyl_adam7.h"
-#include "png/zyl_zlib.h"
+#include "png/png_rows.h"
 #include "support/png_chunks.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"

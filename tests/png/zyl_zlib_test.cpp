@@ -1,4 +1,5 @@
 #include "png/zyl_zlib.h"
+#include "png/png_rows.h"
 #include "png/zyl_adler32.h"
 
 #include <gtest/gtest.h>
@@ -204,9 +205,9 @@ TEST_F(ZLIBDecodeTest, ASupplyThatStopsEndsTheCallWithANegativeResult) {
     };
     const Case cases[] = {
         {"a negative answer is passed on", 3, -7, true, -7},
-        {"a positive answer still stops, as a failure", 3, 5, true, kZLIBStopped},
+        {"a positive answer still stops, as a failure", 3, 5, true, zrStopped},
         {"at the first supply", 0, -1, true, -1},
-        {"no supply routine", -1, 0, false, kZLIBStopped},
+        {"no supply routine", -1, 0, false, zrStopped},
     };
     for (const Case& c : cases) {
         TSupply supply(compressed, 16);
@@ -305,6 +306,57 @@ Bytes WithDeclaredWindow(Bytes compressed, int windowInfo) {
     return compressed;
 }
 
+// data deflated against a preset dictionary, under a header that names none: the first match
+// into the dictionary reaches back before the stream's start.
+Bytes DeflatedWithoutItsDictionary(const Bytes& data, const Bytes& dictionary) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, 6), Z_OK);
+    EXPECT_EQ(deflateSetDictionary(&stream, dictionary.data(), static_cast<uInt>(dictionary.size())), Z_OK);
+    Bytes compressed(deflateBound(&stream, static_cast<uLong>(data.size())));
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = compressed.data();
+    stream.avail_out = static_cast<uInt>(compressed.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    compressed.resize(stream.total_out);
+    deflateEnd(&stream);
+    // Without the dictionary flag and the dictionary's checksum after the two header bytes.
+    compressed.erase(compressed.begin() + 2, compressed.begin() + 6);
+    compressed[1] = static_cast<std::uint8_t>(compressed[1] & 0xC0);
+    while ((compressed[0] * 256 + compressed[1]) % 31 != 0) ++compressed[1];
+    return compressed;
+}
+
+// Bytes inflated before the stream fails, given all the room and input it wants.
+std::size_t BytesBeforeTheFailure(const Bytes& compressed, std::size_t room) {
+    z_stream stream{};
+    EXPECT_EQ(inflateInit(&stream), Z_OK);
+    Bytes out(room);
+    stream.next_in = const_cast<Bytef*>(compressed.data());
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const bool failed = inflate(&stream, Z_NO_FLUSH) == Z_DATA_ERROR;
+    inflateEnd(&stream);
+    return failed ? stream.total_out : room;
+}
+
+// n bytes of sample data whose stream has a match reaching back before its start right after
+// byte `at`: the data repeat a dictionary there that the stream does not name. deflate may
+// begin the match a byte or two into the repeat, so the repeat starts where that puts it at `at`.
+Bytes ReachingBeforeTheStartAt(std::size_t n, std::size_t at, unsigned seed) {
+    Bytes dictionary(64);
+    std::generate(dictionary.begin(), dictionary.end(), std::mt19937(seed));
+    for (std::size_t lead = 0; lead < 4 && lead <= at; ++lead) {
+        Bytes data = SampleData(n, seed);
+        std::copy(dictionary.begin(), dictionary.end(), data.begin() + static_cast<std::ptrdiff_t>(at - lead));
+        Bytes compressed = DeflatedWithoutItsDictionary(data, dictionary);
+        if (BytesBeforeTheFailure(compressed, n) == at) return compressed;
+    }
+    ADD_FAILURE() << "no stream fails right after byte " << at;
+    return {};
+}
+
 TEST(ZLIBDecodeAhead, GivesTheBytesAndResultsOfDecodingEachRowOnItsOwn) {
     for (std::size_t rowSize : {std::size_t{1}, std::size_t{7}, std::size_t{1025}}) {
         const std::size_t rows = 30000 / rowSize;
@@ -335,6 +387,9 @@ TEST(ZLIBDecodeAhead, GivesTheBytesAndResultsOfDecodingEachRowOnItsOwn) {
             {"corrupt in the middle", changed(good.size() / 2), rows, false},
             // Refers back further than its header's window: zlib keeps 32K whatever the split.
             {"window under 32K", WithDeclaredWindow(good, 1), rows, false},
+            // zlib checks a match's distance only once it has room to copy.
+            {"a match reaching back before the start, right after a row",
+             ReachingBeforeTheStartAt(rowSize * rows, rowSize * (rows / 2), static_cast<unsigned>(rowSize)), rows, false},
             {"cut short", Bytes(good.begin(), good.end() - 40), rows, true},
         };
         for (const Case& c : cases) {
@@ -452,8 +507,8 @@ TEST(PngReadLine, FailsOnAFilterTypeAboveFourAndOnDataThatEndBeforeTheRow) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"filter type 5", row, kZLIBFailed},
-        {"filter type 255", {255, 1, 2, 3}, kZLIBFailed},
+        {"filter type 5", row, zrFailed},
+        {"filter type 255", {255, 1, 2, 3}, zrFailed},
         {"the row is cut short", {1, 1, 2}, Z_DATA_ERROR},
     };
     for (const Case& c : cases) {
