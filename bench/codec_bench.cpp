@@ -1,6 +1,7 @@
 // Times the codec's PNG reader against libpng and libspng, and against inflating the same
 // image data alone (the floor any decoder stands on), in one run: every round decodes each
-// file with each decoder in turn, and the best round counts. Prints the times and the ratios.
+// file with each decoder in turn, and the best round counts. Prints the times and the ratios,
+// then the reader's own Adler-32 against zlib's over the same image data.
 //
 // Arguments: PNG files or folders of them. Without any: the PngSuite images of the tests plus
 // a 2-megapixel photograph-like RGB image and a 1-megapixel palette image, written with libpng
@@ -21,12 +22,14 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "png/png_read_stream.h"
+#include "png/zyl_adler32.h"
 #include "bench_images.h"
 #include "encode_bench.h"
 
@@ -198,6 +201,32 @@ void PrintTimes(const std::string& label, const std::vector<double>& ms) {
     std::printf(" %12.2f %12.2f %12.2f\n", ms[0] / ms[1], ms[0] / ms[2], ms[0] / ms[3]);
 }
 
+// The reader checks the stream's Adler-32 itself instead of leaving it to zlib. Times both
+// checks over the bytes the image data inflate to and prints what zlib's would add to the
+// reader's time.
+void PrintAdlerTimes(const std::string& label, const std::vector<PngFile>& files, double readerMs) {
+    std::vector<Bytes> raw;
+    for (const PngFile& file : files) {
+        Bytes bytes(file.rawSize);
+        uLongf size = static_cast<uLongf>(bytes.size());
+        uncompress(bytes.data(), &size, file.imageData.data(), static_cast<uLong>(file.imageData.size()));
+        raw.push_back(std::move(bytes));
+    }
+    double own = 1e300;
+    double zlibs = 1e300;
+    volatile std::uint32_t sink = 0;  // keeps the sums from being optimised away
+    for (int round = 0; round < kRounds; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        for (const Bytes& bytes : raw) sink = sink + Adler32(1, bytes.data(), bytes.size());
+        auto middle = std::chrono::steady_clock::now();
+        for (const Bytes& bytes : raw) sink = sink + static_cast<std::uint32_t>(adler32_z(1, bytes.data(), bytes.size()));
+        auto end = std::chrono::steady_clock::now();
+        own = std::min(own, std::chrono::duration<double, std::milli>(middle - start).count());
+        zlibs = std::min(zlibs, std::chrono::duration<double, std::milli>(end - middle).count());
+    }
+    std::printf("%-22s %10.3f %10.3f %12.1f%%\n", label.c_str(), own, zlibs, (zlibs - own) / readerMs * 100);
+}
+
 std::vector<std::string> PngFilesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -247,18 +276,32 @@ int main(int argc, char** argv) {
 
     std::printf("best of %d rounds, milliseconds\n%-22s %10s %10s %10s %10s %12s %12s %12s\n", kRounds, "file",
                 "reader", "libpng", "libspng", "inflate", "rd/libpng", "rd/libspng", "rd/inflate");
+    // Each timed set with its label and the reader's best time, for the Adler-32 table.
+    std::vector<std::pair<std::string, std::vector<PngFile>>> sets;
+    std::vector<double> readerTimes;
     std::vector<PngFile> suiteFiles;
     for (const std::string& name : suite) {
         PngFile file;
         if (LoadForBench(name, file)) suiteFiles.push_back(std::move(file));
     }
-    if (!suiteFiles.empty()) PrintTimes("PngSuite (" + std::to_string(suiteFiles.size()) + " files)", BestTimes(suiteFiles));
+    if (!suiteFiles.empty()) {
+        sets.emplace_back("PngSuite (" + std::to_string(suiteFiles.size()) + " files)", std::move(suiteFiles));
+    }
     for (const std::string& name : large) {
         PngFile file;
         if (!LoadForBench(name, file)) continue;
         const std::uintmax_t kib = file.bytes.size() / 1024;
-        PrintTimes(fs::path(name).filename().string() + " " + std::to_string(kib) + "K", BestTimes({file}));
+        sets.emplace_back(fs::path(name).filename().string() + " " + std::to_string(kib) + "K",
+                          std::vector<PngFile>{std::move(file)});
     }
+    for (const auto& [label, files] : sets) {
+        const std::vector<double> ms = BestTimes(files);
+        PrintTimes(label, ms);
+        readerTimes.push_back(ms[0]);
+    }
+    std::printf("\nAdler-32 of the inflated image data, milliseconds\n%-22s %10s %10s %13s\n", "file", "own", "zlib's",
+                "of reader");
+    for (std::size_t i = 0; i < sets.size(); ++i) PrintAdlerTimes(sets[i].first, sets[i].second, readerTimes[i]);
     if (!generated.empty()) fs::remove_all(generated);
     return 0;
 }

@@ -56,7 +56,7 @@ struct TZYLZLIBInfo {
     std::int32_t BufferSize = 0;             // bytes of Buffer; 0 while there is none
     TZYLZLIBBufferEvent OnBuffer = nullptr;  // refills Buffer when the inflater has no input left
     TZYLZLIBEngine Engine = TZYLZLIBEngine::None;
-    // Decoding checks the stream's Adler-32 itself: zlib's own check goes a byte at a time.
+    // Decoding checks the stream's Adler-32 itself, faster than zlib's check (zyl_adler32.h).
     std::uint32_t Check = 1;      // of the bytes inflated so far
     std::uint32_t LastInput = 0;  // the last four bytes inflate took, the latest in the low byte
     // Decoding ahead (ZLIBDecodeAhead): bytes inflated beyond those asked for so far.
