@@ -18,23 +18,26 @@ as_root() {
   fi
 }
 
-# Installs the Debian packages that are missing: one apt-get update, then one apt-get install.
+# install_packages PURPOSE PACKAGE...: installs those of the Debian packages that are missing,
+# saying which and what for: one apt-get update, then one apt-get install.
 install_packages() {
-  local missing=() package
+  local purpose=$1 missing=() package
+  shift
   for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
       missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}" >&2
+  echo "Installing the Debian packages that $purpose needs and this machine lacks, with apt-get:" \
+    "${missing[*]}" >&2
   as_root apt-get update
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# configure_and_build BUILD_DIR [CMAKE OPTION...]
+# configure_and_build PRESET: configures build/PRESET as CMakePresets.json describes it, then
+# builds it.
 configure_and_build() {
-  local dir=$1
-  shift
-  cmake -S "$NORVALDI_ROOT" -B "$dir" -G Ninja "$@"
-  cmake --build "$dir" --parallel "$(nproc)"
+  local preset=$1
+  (cd "$NORVALDI_ROOT" && cmake --preset "$preset")
+  cmake --build "$NORVALDI_ROOT/build/$preset" --parallel "$(nproc)"
 }

@@ -3,11 +3,10 @@
 # seed corpus.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-install_packages "${NORVALDI_PACKAGES[@]}" "${NORVALDI_TEST_PACKAGES[@]}"
+install_packages "fuzzing norvaldi" "${NORVALDI_PACKAGES[@]}" "${NORVALDI_TEST_PACKAGES[@]}"
 seconds=${1:-30}
 build="$NORVALDI_ROOT/build/fuzz"
-CXX=clang++ configure_and_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVALDI_GUI=OFF \
-  -DNORVALDI_TESTS=OFF -DNORVALDI_BENCH=OFF -DNORVALDI_FUZZ=ON
+configure_and_build fuzz
 for target in "$build"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=$(basename "$target")

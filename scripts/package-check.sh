@@ -74,12 +74,16 @@ installed_version=$(dpkg-query -W -f='${Version}' "$kPackage")
 step "running the installed programs"
 [ "$(command -v norvaldi-cli)" = /usr/bin/norvaldi-cli ] ||
   fail "norvaldi-cli is not found at /usr/bin/norvaldi-cli but at \"$(command -v norvaldi-cli)\""
+# --version prints the name and version on its first line, the licence after it.
 printed=$(/usr/bin/norvaldi-cli --version) || fail "/usr/bin/norvaldi-cli --version failed"
-[ "$printed" = "norvaldi-cli $version" ] || fail "norvaldi-cli --version printed \"$printed\", not \"norvaldi-cli $version\""
+[ "${printed%%$'\n'*}" = "norvaldi-cli $version" ] ||
+  fail "norvaldi-cli --version printed \"$printed\", not \"norvaldi-cli $version\" first"
 # The window program loads every Qt library it links before it answers, display or not.
 printed=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/norvaldi --version) ||
   fail "/usr/bin/norvaldi --version failed"
-[ "$printed" = "norvaldi $version" ] || fail "norvaldi --version printed \"$printed\", not \"norvaldi $version\""
+[ "${printed%%$'\n'*}" = "norvaldi $version" ] ||
+  fail "norvaldi --version printed \"$printed\", not \"norvaldi $version\" first"
+[ -f /usr/share/doc/$kPackage/copyright ] || fail "the package installs no /usr/share/doc/$kPackage/copyright"
 
 mapfile -t installed_files < <(dpkg -L "$kPackage" | while read -r path; do [ -d "$path" ] || echo "$path"; done)
 for size in 16 32 48 128 256; do

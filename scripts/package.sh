@@ -4,10 +4,9 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 # dpkg-shlibdeps (dpkg-dev) computes the dependencies; CPack finds the binaries with file.
-install_packages "${NORVALDI_PACKAGES[@]}" "${NORVALDI_PACKAGE_BUILD_PACKAGES[@]}" >&2
-build="$NORVALDI_ROOT/build/package"
-configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release -DNORVALDI_GUI=ON -DNORVALDI_TESTS=OFF \
-  -DNORVALDI_BENCH=OFF -DNORVALDI_SANITIZE=OFF -DNORVALDI_FUZZ=OFF >&2
+install_packages "building the Debian package" "${NORVALDI_PACKAGES[@]}" "${NORVALDI_PACKAGE_BUILD_PACKAGES[@]}" >&2
+build="$NORVALDI_ROOT/build/release"
+configure_and_build release >&2
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB) >&2
 debs=("$build"/*.deb)

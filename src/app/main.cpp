@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
             std::cout << WindowHelpText();
             return 0;
         case TWindowCommandLine::TAction::ShowVersion:
-            std::cout << "norvaldi " NORVALDI_VERSION "\n";
+            std::cout << "norvaldi " NORVALDI_VERSION "\n" NORVALDI_LICENSE "\n";
             return 0;
         case TWindowCommandLine::TAction::Refuse:
             std::cerr << "norvaldi: " << commandLine.Error << "\nRun \"norvaldi --help\" for the options.\n";

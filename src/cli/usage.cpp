@@ -133,7 +133,7 @@ void PrintUsage(std::ostream& out) {
         << "command line was wrong.\n";
 }
 
-void PrintVersion(std::ostream& out) { out << kProgram << " " NORVALDI_VERSION "\n"; }
+void PrintVersion(std::ostream& out) { out << kProgram << " " NORVALDI_VERSION "\n" NORVALDI_LICENSE "\n"; }
 
 int UsageError(const std::string& message) {
     std::cerr << kProgram << ": " << message << '\n';

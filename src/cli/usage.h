@@ -23,7 +23,7 @@ enum ExitStatus : int {
 // The program's usage text, every subcommand included.
 void PrintUsage(std::ostream& out);
 
-// The program's name and version, one line.
+// The program's name and version on the first line, which scripts read, then its licence.
 void PrintVersion(std::ostream& out);
 
 // Reports a wrong command line on standard error, followed by the usage; gives kExitUsage.

@@ -212,7 +212,7 @@ TEST_F(MainWindowTest, VersionOptionPrintsTheVersionOfTheStartLineWithoutADispla
     testing::ProgramRun run = testing::RunProgram(
         NORVALDI_APP, {"--version"}, {.removedVariables = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "norvaldi " + startLine.substr(startLinePrefix.size()) + "\n");
+    EXPECT_EQ(run.out, "norvaldi " + startLine.substr(startLinePrefix.size()) + "\n" NORVALDI_LICENSE "\n");
     EXPECT_EQ(run.err, "");
 }
 

@@ -17,6 +17,7 @@ readonly kExpectedFiles=(
   bin/norvaldi
   bin/norvaldi-cli
   share/applications/norvaldi.desktop
+  share/doc/norvaldi/copyright
   share/icons/hicolor/{16x16,32x32,48x48,128x128,256x256}/apps/norvaldi.png
   share/man/man1/norvaldi-cli.1.gz
   share/man/man1/norvaldi.1.gz
@@ -53,7 +54,10 @@ $(diff <(echo "$expected") <(echo "$actual") || true)"
     local printed
     printed=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$staging/bin/$program" --version) ||
       fail "$program --version failed"
-    [ "$printed" = "$program $version" ] || fail "$program --version printed \"$printed\", not \"$program $version\""
+    # The first line is the one scripts read; the licence follows.
+    [ "${printed%%$'\n'*}" = "$program $version" ] ||
+      fail "$program --version printed \"$printed\", not \"$program $version\" first"
+    [[ $printed == *$'\n'*"MIT License"* ]] || fail "$program --version names no licence: \"$printed\""
   done
 }
 
