@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>TFileDialog</name>
+    <message>
+        <source>PNG files (*.png)|*.png|All files (*.*)|*.*</source>
+        <translation>PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>&amp;Convert</source>
@@ -75,10 +82,6 @@
         <translation>追加</translation>
     </message>
     <message>
-        <source>PNG files (*.png)|*.png|All files (*.*)|*.*</source>
-        <translation>PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*</translation>
-    </message>
-    <message>
         <source>&amp;Add</source>
         <translation>追加(&amp;A)</translation>
     </message>
@@ -93,10 +96,6 @@
 </context>
 <context>
     <name>TForm2</name>
-    <message>
-        <source>PNG files (*.png)|*.png|All files (*.*)|*.*</source>
-        <translation>PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*</translation>
-    </message>
     <message>
         <source>&amp;Load</source>
         <translation>読み込み(&amp;L)</translation>

@@ -142,7 +142,7 @@ void TForm1::CreateControls() {
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     OpenDialog.Title = tr("Add Files").toStdString();
-    OpenDialog.Filter = tr("PNG files (*.png)|*.png|All files (*.*)|*.*").toStdString();
+    OpenDialog.Filter = PngFileFilter();
     OpenDialog.Options = ofHideReadOnly | ofAllowMultiSelect | ofPathMustExist | ofFileMustExist |
                          ofNoReadOnlyReturn | ofEnableSizing;
 
@@ -233,7 +233,7 @@ void TForm1::OpenIconFileLater(const std::string& fileName) {
 }
 
 void TForm1::ButtonAddClick() {
-    OpenDialog.FileName = "*.png";
+    OpenDialog.FileName = kPngFileNamePattern;
     if (!OpenDialog.Execute()) return;
     for (const std::string& file : OpenDialog.Files) AppendEntry(file);
 }

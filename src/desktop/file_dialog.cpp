@@ -1,5 +1,7 @@
 #include "desktop/file_dialog.h"
 
+#include <QCoreApplication>
+
 #include "desktop/application.h"
 
 namespace norvaldi {
@@ -17,6 +19,10 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 }  // namespace
+
+std::string PngFileFilter() {
+    return QCoreApplication::translate("TFileDialog", "PNG files (*.png)|*.png|All files (*.*)|*.*").toStdString();
+}
 
 std::vector<TFileFilter> ParseFilter(std::string_view filter) {
     std::vector<TFileFilter> filters;

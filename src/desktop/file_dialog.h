@@ -8,6 +8,12 @@
 
 namespace norvaldi {
 
+// What the windows' dialogs for PNG files offer, in the user's language: PNG files first, any
+// file second.
+std::string PngFileFilter();
+// The name those dialogs start with: it lists the PNG files of the folder.
+inline constexpr char kPngFileNamePattern[] = "*.png";
+
 // One pair of a dialog filter: its description and its patterns.
 struct TFileFilter {
     std::string description;

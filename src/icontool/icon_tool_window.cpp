@@ -23,9 +23,6 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-QString PngFilter() { return TForm2::tr("PNG files (*.png)|*.png|All files (*.*)|*.*"); }
-
-constexpr char kPngPattern[] = "*.png";
 constexpr char kPngExtension[] = ".png";
 
 struct TClientSize {
@@ -92,10 +89,10 @@ TForm2::TForm2() : WorkBitmap(std::make_unique<TBitmap>()), WorkPng(std::make_un
     setWindowTitle(tr("Icon Tool"));
     setFont(MakeFont(kFontPGothic, 12));
     OpenDialog.Title = tr("Open").toStdString();
-    OpenDialog.Filter = PngFilter().toStdString();
+    OpenDialog.Filter = PngFileFilter();
     OpenDialog.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofNoReadOnlyReturn | ofEnableSizing;
     SaveDialog.Title = tr("Save").toStdString();
-    SaveDialog.Filter = PngFilter().toStdString();
+    SaveDialog.Filter = PngFileFilter();
     SaveDialog.Options = ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofNoReadOnlyReturn | ofEnableSizing;
     CreateControls();
     setFixedSize(kDesignClientSize.Width, kDesignClientSize.Height);
@@ -227,8 +224,8 @@ void TForm2::PageControlChange() {
 }
 
 bool TForm2::ExecuteOpenDialog() {
-    OpenDialog.Filter = PngFilter().toStdString();
-    OpenDialog.FileName = kPngPattern;
+    OpenDialog.Filter = PngFileFilter();
+    OpenDialog.FileName = kPngFileNamePattern;
     return OpenDialog.Execute();
 }
 
@@ -248,8 +245,8 @@ void TForm2::MoveCursor(int key) {
 }
 
 void TForm2::SaveSheet(TBitmap& sheet, std::uint8_t kind) {
-    SaveDialog.Filter = PngFilter().toStdString();
-    SaveDialog.FileName = kPngPattern;
+    SaveDialog.Filter = PngFileFilter();
+    SaveDialog.FileName = kPngFileNamePattern;
     if (!SaveDialog.Execute()) return;
     if (LowerCase(ExtractFileExt(SaveDialog.FileName)) != kPngExtension) SaveDialog.FileName += kPngExtension;
     TZYLPNG png;

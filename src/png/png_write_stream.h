@@ -30,7 +30,7 @@ public:
     TZYLPNGWriteStream();
     ~TZYLPNGWriteStream() override;
 
-    // Settings.
+    // Filled by the caller before SaveToStream (SBit is set anew for 15- and 16-bit images).
     bool WriteSignature = true;
     std::int32_t IDATSize = kDefaultIDATSize;  // set through SetIDATSize
     std::int32_t CompressionLevel = -1;        // 0..9, anything else zlib's default

@@ -15,22 +15,23 @@ inline constexpr char kPNGBadParamIDATSize[] = "PNG Param: Err IDAT Size(min:256
 inline constexpr char kPNGFileExtension[] = "PNG";
 inline constexpr char kPNGFormatDescription[] = "PNG Format";
 
+class TZYLPNGWriteStream;
+
 // A PNG picture: one image bitmap (its own, or one bound by the caller), an 8-bit alpha bitmap
 // beside it (255 - alpha, 0 opaque), the settings of the next save and the ancillary values of
 // the last load. Every load and save runs a fresh reader or writer.
-class TZYLPNGWriteStream;
-
 class TZYLPNG : public TGraphic {
 public:
     TZYLPNG();
     ~TZYLPNG() override;
 
-    // Writer settings.
+    // Only saves read these; a load sets Interlace alone, so that saving again keeps the file's.
     std::int32_t CompressionLevel = -1;  // 0..9, anything else zlib's default
     TZYLPNGFilterType Filter = gpfNone;
     TZYLPNGInterlaceType Interlace = gptNone;  // also the last load's
     bool UseSystemTime = true;
-    // Reader settings.
+    // The caller's choices for every load (and, for the password and OnEncode, every save);
+    // neither changes them.
     bool SkipMacBinary = true;
     bool Restore16Bit = false;
     std::string Password;
