@@ -174,9 +174,13 @@ TEST(TagCommand, AFileThatCannotBeWrittenIsReportedOnStandardErrorAndTheBatchGoe
     ::chmod(dir.path().c_str(), 0777);
     ::chmod(locked.c_str(), 0444);
     ::chmod(open.c_str(), 0666);
-    CliRun run = RunCli({"tag", locked, open}, {[] {
-                            if (!BecomeUnprivileged()) ::_exit(100);
-                        }});
+    const ProgramCopyForAnyUser program(NORVALDI_CLI);
+    if (!UnprivilegedUserMay(program.path(), X_OK) || !UnprivilegedUserMay(dir.path(), W_OK | X_OK)) {
+        GTEST_SKIP() << "the unprivileged user cannot reach the temporary folder " << dir.path().parent_path();
+    }
+    CliRun run = RunProgram(program.path(), {"tag", locked, open}, {[] {
+                                if (!BecomeUnprivileged()) ::_exit(100);
+                            }});
     ASSERT_NE(run.status, 100) << "cannot drop root's privileges here";
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "[STAMP]" + open + "\n");

@@ -59,6 +59,9 @@ TEST(ReplaceFileAtomically, AFileTheUserMayNotWriteIsRefusedAndUntouched) {
     WriteBytes(file, {1, 2, 3});
     ::chmod(dir.path().c_str(), 0777);
     ::chmod(file.c_str(), 0444);
+    if (!testing::UnprivilegedUserMay(dir.path(), W_OK | X_OK)) {
+        GTEST_SKIP() << "the unprivileged user cannot reach the temporary folder " << dir.path().parent_path();
+    }
     int status = testing::RunInChild([&] {
         if (!testing::BecomeUnprivileged()) return 2;
         try {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
 
 namespace norvaldi::testing {
 
@@ -25,6 +26,13 @@ inline bool BecomeUnprivileged() {
     if (::geteuid() != 0) return true;
     constexpr uid_t kNobody = 65534;
     return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+// Whether the unprivileged user may do mode (access(2) bits) to path: a folder on its way that
+// only its owner may enter stops that user before any file mode does. True as well when root's
+// privileges cannot be dropped, which the test that drops them then reports.
+inline bool UnprivilegedUserMay(const std::string& path, int mode) {
+    return RunInChild([&] { return !BecomeUnprivileged() || ::access(path.c_str(), mode) == 0 ? 0 : 1; }) == 0;
 }
 
 // In a child: writes past limitBytes fail with EFBIG instead of killing the process, the

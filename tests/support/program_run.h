@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,28 @@ inline std::vector<char*> EnvironmentWithout(const std::vector<std::string>& rem
     environment.push_back(nullptr);
     return environment;
 }
+
+// A copy of a built program in a fresh folder that every user may enter, for a test that runs
+// it as the unprivileged user: the build folder may lie where only its owner can go (a private
+// home, a clone under a 0700 folder).
+class ProgramCopyForAnyUser {
+public:
+    explicit ProgramCopyForAnyUser(const std::string& program)
+        : path_(folder_.File(std::filesystem::path(program).filename().string())) {
+        using std::filesystem::perms;
+        const perms anyoneMayRun = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                                   perms::others_exec;
+        std::filesystem::permissions(folder_.path(), anyoneMayRun);
+        std::filesystem::copy_file(program, path_);
+        std::filesystem::permissions(path_, anyoneMayRun);
+    }
+
+    const char* path() const { return path_.c_str(); }
+
+private:
+    TempDir folder_;
+    std::string path_;
+};
 
 // Runs the program with the arguments and catches what it prints.
 inline ProgramRun RunProgram(const char* program, const std::vector<std::string>& arguments,

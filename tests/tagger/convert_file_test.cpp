@@ -39,6 +39,9 @@ TEST(ConvertFile, AFileTheUserMayNotWriteRaisesTheCreateErrorAndStaysUntouched) 
     WriteBytes(file, SmallPng());
     ::chmod(dir.path().c_str(), 0777);
     ::chmod(file.c_str(), 0444);
+    if (!UnprivilegedUserMay(dir.path(), W_OK | X_OK)) {
+        GTEST_SKIP() << "the unprivileged user cannot reach the temporary folder " << dir.path().parent_path();
+    }
     int status = RunInChild([&] {
         if (!BecomeUnprivileged()) return 2;
         try {
