@@ -9,10 +9,10 @@ namespace norvaldi {
 // adler32 computes it; sums 16 bytes a step where the processor has vectors.
 //
 // The reader checks the stream with this instead of leaving it to zlib because it pays:
-// codec_bench times it at about a quarter of zlib's adler32 over the same image data, which
-// saves 1.8% of the reader's time on its 2-megapixel photograph, 7% on its 1-megapixel
-// palette image and 5.6% over PngSuite. Should those figures drop to nothing, zlib's check
-// (and dropping the reader's) is the simpler choice.
+// codec_bench times it at about a fifth of zlib's adler32 over the same image data (0.32
+// against 1.7 ms over the 6 MB of its 2-megapixel photograph), which saves 2 to 6% of the
+// reader's time on that photograph, 7 to 8% on its 1-megapixel palette image and 5 to 6% over
+// PngSuite. Should those figures drop to nothing, zlib's check is the simpler choice.
 std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t n);
 
 }  // namespace norvaldi
