@@ -3,25 +3,28 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/file_list.h"
 #include "app/incoming_files.h"
 #include "desktop/application.h"
 #include "desktop/controls.h"
 #include "desktop/file_names.h"
 #include "desktop/fonts.h"
 #include "desktop/handler_guard.h"
+#include "desktop/uniform_list_view.h"
 #include "icontool/icon_tool_window.h"
 #include "platform/path.h"
 #include "tagger/tag_rewriter.h"
@@ -40,6 +43,8 @@ constexpr int kPanelCenterHeight = 35;
 constexpr int kLogHeight = 90;
 constexpr int kSplitterHeight = 3;
 constexpr int kSplitterMinSize = 35;  // neither the list area nor the log shrinks below it
+
+const char* const kWindowTitle = "norvaldi";
 
 QString ConvertCaption() { return TForm1::tr("&Convert"); }
 QString StopCaption() { return TForm1::tr("&Stop"); }
@@ -62,17 +67,6 @@ constexpr std::array<const char*, kKindCount> kKindItems = {
     QT_TRANSLATE_NOOP("TForm1", "Plain PNG"),
 };
 
-// Each list entry carries an id of its own, so that a batch finds its entries again after
-// the list changed under it, and the path's bytes exactly as they came.
-constexpr int kEntryIdRole = Qt::UserRole;
-constexpr int kEntryFileNameRole = Qt::UserRole + 1;
-
-std::uint64_t EntryId(const QListWidgetItem& item) { return item.data(kEntryIdRole).toULongLong(); }
-
-std::string EntryFileName(const QListWidgetItem& item) {
-    return item.data(kEntryFileNameRole).toByteArray().toStdString();
-}
-
 bool IsEnterKey(const QKeyEvent& event) {
     bool plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     return plain && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
@@ -93,26 +87,48 @@ QVBoxLayout* MakeColumn(QWidget* parent) {
     return column;
 }
 
-// A batch's running state: Stopped false and the Stop caption while it lives, idle again
-// however the batch ends, an exception included.
-class TBatchRun {
+QString ProgressTitle(int done, int total) {
+    return QStringLiteral("%1 - %2 / %3").arg(QString::fromUtf8(kWindowTitle)).arg(done).arg(total);
+}
+
+}  // namespace
+
+// A batch's running state: Stopped false, the Stop caption and the progress in the title while
+// it lives, idle again however the batch ends, an exception included. What the batch has done
+// reaches the list, the log and the title at every refresh, and all of it at the end.
+class TForm1::TBatchRun {
 public:
-    explicit TBatchRun(TForm1& form) : form_(form) {
+    TBatchRun(TForm1& form, int total) : form_(form), total_(total) {
         form_.Stopped = false;
         form_.ButtonConvert->setText(StopCaption());
+        form_.setWindowTitle(ProgressTitle(done_, total_));
+        refresh_.setInterval(form_.RefreshInterval);
+        QObject::connect(&refresh_, &QTimer::timeout, &refresh_, [this] { Refresh(); });
+        refresh_.start();
     }
     ~TBatchRun() {
+        refresh_.stop();
+        form_.ShowBatchOutcome();
         form_.Stopped = true;
         form_.ButtonConvert->setText(ConvertCaption());
+        form_.setWindowTitle(QString::fromUtf8(kWindowTitle));
     }
     TBatchRun(const TBatchRun&) = delete;
     TBatchRun& operator=(const TBatchRun&) = delete;
 
-private:
-    TForm1& form_;
-};
+    void FileDone() { ++done_; }
 
-}  // namespace
+private:
+    void Refresh() {
+        form_.ShowBatchOutcome();
+        form_.setWindowTitle(ProgressTitle(done_, total_));
+    }
+
+    TForm1& form_;
+    int total_;
+    int done_ = 0;
+    QTimer refresh_;
+};
 
 TForm1::TForm1() {
     CreateControls();
@@ -123,7 +139,7 @@ TForm1::TForm1() {
 TForm1::~TForm1() = default;
 
 void TForm1::CreateControls() {
-    setWindowTitle(QStringLiteral("norvaldi"));
+    setWindowTitle(QString::fromUtf8(kWindowTitle));
     setFont(MakeFont(kFontPGothic, kFontHeight));
     Splitter1 = new QSplitter(Qt::Vertical, this);
     MakeColumn(this)->addWidget(Splitter1);
@@ -153,11 +169,11 @@ void TForm1::CreateControls() {
 void TForm1::CreateListArea() {
     PanelMain = new QWidget(Splitter1);
     PanelMain->setMinimumHeight(kSplitterMinSize);
-    ListBox = new QListWidget(PanelMain);
+    ListBox = new TUniformListView(kItemHeight, PanelMain);
     ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox->setMinimumHeight(0);  // the splitter's minimum alone decides how small the area gets
     ListBox->setAttribute(Qt::WA_InputMethodEnabled, false);
-    SetItemHeight(*ListBox, kItemHeight);
+    fileList_ = new TFileList(*ListBox);
     PanelCenter = new QWidget(PanelMain);
     PanelCenter->setFixedHeight(kPanelCenterHeight);
     QVBoxLayout* column = MakeColumn(PanelMain);
@@ -215,7 +231,7 @@ void TForm1::WMDropFiles(const std::vector<std::string>& files) { OpenFiles(file
 
 void TForm1::OpenFiles(const std::vector<std::string>& paths) {
     const TIncomingFiles incoming = SortIncomingFiles(paths);
-    for (const std::string& entry : incoming.ListEntries) AppendEntry(entry);
+    fileList_->Append(incoming.ListEntries);
     if (incoming.IconFile) OpenIconFileLater(*incoming.IconFile);
 }
 
@@ -235,13 +251,14 @@ void TForm1::OpenIconFileLater(const std::string& fileName) {
 void TForm1::ButtonAddClick() {
     OpenDialog.FileName = kPngFileNamePattern;
     if (!OpenDialog.Execute()) return;
-    for (const std::string& file : OpenDialog.Files) AppendEntry(file);
+    fileList_->Append(OpenDialog.Files);
 }
 
+// During a batch the list is first brought up to date, so that entries already converted are
+// gone and failed ones deselected before the selection is read.
 void TForm1::ButtonDeleteClick() {
-    for (int row = ListBox->count() - 1; row >= 0; --row) {
-        if (ListBox->item(row)->isSelected()) delete ListBox->takeItem(row);
-    }
+    ShowBatchOutcome();
+    fileList_->RemoveSelected();
 }
 
 void TForm1::ButtonToolClick() { Form2->ShowInFront(); }
@@ -252,45 +269,37 @@ void TForm1::ButtonConvertClick() {
         return;
     }
     if (ComboKind->currentIndex() < 0) ComboKind->setCurrentIndex(0);
-    TBatchRun batch(*this);
-    // The entries as they stand now, last first. Handlers run nested while files are
-    // converted and may remove or add entries; each is looked up again when its turn comes,
-    // and entries added meanwhile wait for the next batch.
-    std::vector<std::pair<std::uint64_t, int>> entries;
-    for (int row = ListBox->count() - 1; row >= 0; --row) entries.emplace_back(EntryId(*ListBox->item(row)), row);
-    for (const auto& [id, row] : entries) {
-        if (Stopped) break;
-        ConvertEntry(id, row);
+    TBatchRun batch(*this, fileList_->SelectedCount());
+    // Last entry first. Handlers run nested while files are converted and may remove or add
+    // entries, so the next entry is looked up afresh from the one before; entries added
+    // meanwhile lie below the walk and wait for the next batch.
+    std::uint64_t previous = TFileList::kPastTheLastId;
+    while (!Stopped) {
+        int row = fileList_->LastRowBefore(previous);
+        if (row < 0) break;
+        previous = fileList_->Entry(row).id;
+        if (fileList_->IsSelected(row)) ConvertEntry(row, batch);
     }
 }
 
-void TForm1::ConvertEntry(std::uint64_t id, int row) {
-    QListWidgetItem* item = FindEntry(id, row);
-    if (item == nullptr || !item->isSelected()) return;
-    std::string fileName = EntryFileName(*item);
+void TForm1::ConvertEntry(int row, TBatchRun& batch) {
+    // The entry may be gone once the file is converted: messages are handled meanwhile.
+    const TFileEntry entry = fileList_->Entry(row);
     auto kind = static_cast<std::uint8_t>(std::max(ComboKind->currentIndex(), 0));
-    std::uint8_t result = ConvertFile(fileName, kind);
+    std::uint8_t result = ConvertFile(entry.fileName, kind);
     if (result != kResultStopped) {  // a stopped file is untouched and stays selected, unlogged
-        InsertLogLine(ConvertLogLine(result, fileName));
-        if (QListWidgetItem* converted = FindEntry(id, row)) {  // it may have gone meanwhile
-            if (ConvertSucceeded(result)) {
-                delete converted;
-            } else {
-                converted->setSelected(false);
-            }
-        }
+        unshown_.logLines.push_back(ConvertLogLine(result, entry.fileName));
+        (ConvertSucceeded(result) ? unshown_.converted : unshown_.failed).push_back(entry.id);
+        batch.FileDone();
     }
     Application->ProcessMessages();
 }
 
-// Entries are only ever appended or removed, so an entry's row can only have gone down
-// since it was at fromRow.
-QListWidgetItem* TForm1::FindEntry(std::uint64_t id, int fromRow) const {
-    for (int row = std::min(fromRow, ListBox->count() - 1); row >= 0; --row) {
-        QListWidgetItem* item = ListBox->item(row);
-        if (EntryId(*item) == id) return item;
-    }
-    return nullptr;
+void TForm1::ShowBatchOutcome() {
+    TUnshownOutcome outcome = std::exchange(unshown_, {});
+    if (!outcome.logLines.empty()) InsertLogLines(outcome.logLines);
+    fileList_->Deselect(outcome.failed);
+    fileList_->Remove(outcome.converted);
 }
 
 std::uint8_t TForm1::ConvertFile(const std::string& fileName, std::uint8_t kind) {
@@ -302,18 +311,14 @@ std::uint8_t TForm1::ConvertFile(const std::string& fileName, std::uint8_t kind)
     return norvaldi::ConvertFile(fileName, kind, hooks);
 }
 
-void TForm1::AppendEntry(const std::string& fileName) {
-    auto* item = new QListWidgetItem(QtFileName(fileName));
-    item->setData(kEntryIdRole, QVariant::fromValue<qulonglong>(nextEntryId_++));
-    item->setData(kEntryFileNameRole, QByteArray::fromStdString(fileName));
-    ListBox->addItem(item);
-    item->setSelected(true);
-}
-
-void TForm1::InsertLogLine(const std::string& line) {
-    QTextCursor cursor(Log->document());
-    cursor.movePosition(QTextCursor::Start);
-    cursor.insertText(QtFileName(line) + '\n');  // the line holds a path's bytes
+// All lines in one insertion: the newest on top, the three start lines staying at the bottom.
+void TForm1::InsertLogLines(const std::vector<std::string>& oldestFirst) {
+    QString text;
+    for (auto line = oldestFirst.rbegin(); line != oldestFirst.rend(); ++line) {
+        text += QtFileName(*line);  // a line holds a path's bytes
+        text += '\n';
+    }
+    QTextCursor(Log->document()).insertText(text);  // a new cursor stands at the start
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,13 +13,14 @@
 
 class QCheckBox;
 class QComboBox;
-class QListWidget;
-class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 
 namespace norvaldi {
+
+class TFileList;
+class TUniformListView;
 
 // The main window: the batch tagger. It collects PNG file paths (open dialog, files dropped
 // from a file manager, command-line arguments) and rewrites every selected file's text
@@ -34,7 +36,7 @@ public:
     TOpenDialog OpenDialog;
     QSplitter* Splitter1;
     QWidget* PanelMain;
-    QListWidget* ListBox;
+    TUniformListView* ListBox;
     QWidget* PanelCenter;
     QPushButton* ButtonAdd;
     QComboBox* ComboKind;
@@ -46,6 +48,10 @@ public:
     // True while no batch runs and as soon as a stop is requested; the icon tool sets it to
     // false around its own conversions.
     bool Stopped = true;
+    // How often a running batch brings the list, the log and the title up to date: about a
+    // screen frame, so that a long batch shows its progress as fast as a person can follow it
+    // rather than repainting for every file. Zero does it whenever messages are handled.
+    std::chrono::milliseconds RefreshInterval{16};
 
     void FormCreate();
     // Files dropped from a file manager, taken as the command line's are (OpenFiles).
@@ -68,6 +74,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class TBatchRun;
+
+    // What a batch has done that the list and the log do not show yet.
+    struct TUnshownOutcome {
+        std::vector<std::string> logLines;    // oldest first
+        std::vector<std::uint64_t> converted;  // entries to remove
+        std::vector<std::uint64_t> failed;     // entries to deselect
+    };
+
     void CreateControls();
     void CreateListArea();
     void CreateButtonRow();
@@ -77,12 +92,12 @@ private:
     // its PNG files; the last icon file opens in the icon tool, on its A5503SA page.
     void OpenFiles(const std::vector<std::string>& paths);
     void OpenIconFileLater(const std::string& fileName);
-    void AppendEntry(const std::string& fileName);
-    QListWidgetItem* FindEntry(std::uint64_t id, int fromRow) const;
-    void ConvertEntry(std::uint64_t id, int row);
-    void InsertLogLine(const std::string& line);
+    void ConvertEntry(int row, TBatchRun& batch);
+    void ShowBatchOutcome();
+    void InsertLogLines(const std::vector<std::string>& oldestFirst);
 
-    std::uint64_t nextEntryId_ = 0;
+    TFileList* fileList_;  // owned by ListBox
+    TUnshownOutcome unshown_;
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -11,10 +12,11 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFontInfo>
-#include <QListWidget>
+#include <QItemSelectionModel>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
@@ -27,6 +29,7 @@
 #include "desktop/application.h"
 #include "desktop/picture_control.h"
 #include "desktop/file_names.h"
+#include "desktop/uniform_list_view.h"
 #include "icontool/icon_tool_window.h"
 #include "platform/stream.h"
 #include "sli/sli_writer.h"
@@ -127,10 +130,12 @@ protected:
         EXPECT_EQ(testing::PixelOf(Form2->Image5503->Picture(), 0, 0), testing::SheetColor(0, 0));
     }
 
-    // Runs action nested inside whatever handles pending messages next: a batch does after
-    // every chunk of a file, so this is a person's click while a file is converted.
-    void DuringConversion(std::function<void()> action) {
-        QTimer::singleShot(0, Form1, [this, action] {
+    // Runs action nested inside whatever handles pending messages next once ready() holds
+    // (asked whenever messages are handled): a batch handles them after every chunk of a file,
+    // so this is a person's click while a file is converted.
+    void DuringConversion(std::function<void()> action, std::function<bool()> ready = [] { return true; }) {
+        QTimer::singleShot(0, Form1, [this, action, ready] {
+            if (!ready()) return DuringConversion(action, ready);
             action();
             ++nestedActionsRun;
         });
@@ -152,23 +157,25 @@ protected:
 
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
+    static QModelIndex Entry(int row) { return Form1->ListBox->model()->index(row, 0); }
+    static int EntryCount() { return Form1->ListBox->model()->rowCount(); }
     static std::vector<std::string> Entries() {
         std::vector<std::string> entries;
-        for (int row = 0; row < Form1->ListBox->count(); ++row) {
-            entries.push_back(NativeFileName(Form1->ListBox->item(row)->text()));
-        }
+        for (int row = 0; row < EntryCount(); ++row) entries.push_back(NativeFileName(Entry(row).data().toString()));
         return entries;
     }
     static std::vector<bool> Selection() {
         std::vector<bool> selection;
-        for (int row = 0; row < Form1->ListBox->count(); ++row) {
-            selection.push_back(Form1->ListBox->item(row)->isSelected());
+        for (int row = 0; row < EntryCount(); ++row) {
+            selection.push_back(Form1->ListBox->selectionModel()->isSelected(Entry(row)));
         }
         return selection;
     }
     static void Select(const std::vector<bool>& selection) {
-        for (int row = 0; row < Form1->ListBox->count(); ++row) {
-            Form1->ListBox->item(row)->setSelected(selection.at(static_cast<std::size_t>(row)));
+        for (int row = 0; row < EntryCount(); ++row) {
+            bool selected = selection.at(static_cast<std::size_t>(row));
+            Form1->ListBox->selectionModel()->select(
+                Entry(row), selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
         }
     }
     static std::vector<std::string> LogLines() {
@@ -185,6 +192,7 @@ protected:
     static void ExpectIdle() {
         EXPECT_TRUE(Form1->Stopped);
         EXPECT_EQ(Form1->ButtonConvert->text(), kConvertCaption);
+        EXPECT_EQ(Form1->windowTitle(), "norvaldi");
     }
 
     testing::LanguageScope japanese{Language::Japanese};
@@ -395,7 +403,7 @@ TEST_F(MainWindowTest, EnterPressesConvertUnlessAnotherButtonHasTheFocus) {
 
 TEST_F(MainWindowTest, AddAppendsTheChosenFilesSelectedInTheirOrder) {
     StartWith({"/photos/old.png"});
-    Form1->ListBox->item(0)->setSelected(false);
+    Select({false});
     modals.ChooseFiles({"/photos/b.png", "/photos/a.png"});
     Click(Form1->ButtonAdd);
 
@@ -483,11 +491,39 @@ TEST_F(MainWindowTest, DragWithoutLocalFilesIsRefused) {
 }
 
 TEST_F(MainWindowTest, DeleteRemovesTheSelectedEntriesOnly) {
-    StartWith({"a.png", "b.png", "a.png", "c.png"});
-    Select({false, true, true, false});
+    struct Case {
+        std::vector<bool> selection;
+        std::vector<std::string> remaining;
+    };
+    const Case cases[] = {
+        {{false, true, true, false, false}, {"a.png", "c.png", "d.png"}},
+        {{true, false, true, false, true}, {"b.png", "c.png"}},
+        {{false, true, false, true, true}, {"a.png", "a.png"}},
+        {{true, true, true, true, true}, {}},
+        {{false, false, false, false, false}, {"a.png", "b.png", "a.png", "c.png", "d.png"}},
+    };
+    for (const Case& c : cases) {
+        StartWith({"a.png", "b.png", "a.png", "c.png", "d.png"});
+        Select(c.selection);
+        Click(Form1->ButtonDelete);
+        EXPECT_EQ(Entries(), c.remaining);
+        EXPECT_EQ(Selection(), std::vector<bool>(c.remaining.size(), false));
+    }
+}
+
+TEST_F(MainWindowTest, ListScrollsSidewaysAsFarAsItsWidestEntry) {
+    const std::string longPath = "/photos/" + std::string(200, 'x') + ".png";
+    StartWith({"a.png", longPath, "b.png"});
+    Form1->show();
+    QScrollBar* sideways = Form1->ListBox->horizontalScrollBar();
+    int reach = sideways->maximum() + Form1->ListBox->viewport()->width();
+    int longWidth = Form1->ListBox->fontMetrics().horizontalAdvance(QtFileName(longPath));
+    EXPECT_GE(reach, longWidth);
+    EXPECT_LT(reach, longWidth + 20);  // the text and a small frame around it
+
+    Select({false, true, false});
     Click(Form1->ButtonDelete);
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"a.png", "c.png"}));
-    EXPECT_EQ(Selection(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(sideways->maximum(), 0);
 }
 
 // --- the convert loop ---
@@ -609,6 +645,53 @@ TEST_F(MainWindowTest, EntriesDeletedDuringTheBatchAreNotConverted) {
     EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"[STAMP]" + b, "[STAMP]" + d}));
     EXPECT_TRUE(Entries().empty());
     for (const std::string& file : {a, c}) EXPECT_EQ(testing::ReadBytes(file), PngBytes(10, 10)) << file;
+    ExpectIdle();
+}
+
+TEST_F(MainWindowTest, DeleteDuringTheBatchSparesTheEntriesThatFailed) {
+    std::string a = WritePng("a.png", 10, 10);
+    std::string c = WritePng("c.png", 10, 10);
+    std::string b = WriteFile("b.png", testing::BytesOf("not a PNG file"));
+    StartWith({a, c, b});
+    // B fails and C is converted before the user deletes what is selected, while A waits for
+    // its turn: B is no longer selected by then and stays, C is gone anyway.
+    DuringConversion([] { Click(Form1->ButtonDelete); },
+                     [&] { return Contains(testing::ReadBytes(c), "norvaldi"); });
+
+    Click(Form1->ButtonConvert);
+
+    EXPECT_EQ(nestedActionsRun, 1);
+    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"[STAMP]" + c, "[ERROR](14)" + b}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{b}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{false}));
+    EXPECT_EQ(testing::ReadBytes(a), PngBytes(10, 10));
+    ExpectIdle();
+}
+
+TEST_F(MainWindowTest, BatchShowsEachFileAndCountsItInTheTitle) {
+    std::string a = WritePng("a.png", 10, 10);
+    std::string skipped = WritePng("skipped.png", 10, 10);
+    std::string b = WritePng("b.png", 10, 10);
+    StartWith({a, skipped, b});
+    Select({true, false, true});
+    Form1->RefreshInterval = std::chrono::milliseconds(0);  // up to date whenever messages are handled
+    // What the window shows at each change of its title.
+    std::vector<std::string> titles;
+    std::vector<std::vector<std::string>> logs, entries;
+    QObject watch;
+    QObject::connect(Form1, &QWidget::windowTitleChanged, &watch, [&](const QString& title) {
+        titles.push_back(title.toStdString());
+        logs.push_back(NewLogLines());
+        entries.push_back(Entries());
+    });
+
+    Click(Form1->ButtonConvert);
+
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"norvaldi - 0 / 2", "norvaldi - 1 / 2", "norvaldi - 2 / 2", "norvaldi"}));
+    const std::vector<std::string> bLogged = {"[STAMP]" + b}, bothLogged = {"[STAMP]" + a, "[STAMP]" + b};
+    EXPECT_EQ(logs, (std::vector<std::vector<std::string>>{{}, bLogged, bothLogged, bothLogged}));
+    EXPECT_EQ(entries, (std::vector<std::vector<std::string>>{{a, skipped, b}, {a, skipped}, {skipped}, {skipped}}));
     ExpectIdle();
 }
 
