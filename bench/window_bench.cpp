@@ -39,6 +39,11 @@ struct Options {
     std::vector<int> counts;
 };
 
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "window_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
 // Answers the Add dialog with the files a person chose; nothing else may ask.
 class TChosenFiles : public TModalRunner {
 public:
@@ -49,23 +54,13 @@ public:
     TChosenFiles& operator=(const TChosenFiles&) = delete;
 
     std::optional<std::vector<std::string>> RunFileDialog(const TFileDialogRequest&) override { return files_; }
-    int RunMessageBox(const TMessageBoxRequest& request) override { Fail(request.text); }
-    void ReportException(const std::string& message) override { Fail(message); }
+    int RunMessageBox(const TMessageBoxRequest& request) override { Fail("the window asked: " + request.text); }
+    void ReportException(const std::string& message) override { Fail("the window reported: " + message); }
 
 private:
-    [[noreturn]] static void Fail(const std::string& message) {
-        std::fprintf(stderr, "window_bench: the window reported \"%s\"\n", message.c_str());
-        std::exit(1);
-    }
-
     std::vector<std::string> files_;
     TModalRunner* previous_;
 };
-
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "window_bench: %s\n", what);
-    std::exit(1);
-}
 
 // The program's windows as start-up makes them with these arguments, the main window shown.
 void StartWith(const std::vector<std::string>& arguments) {
@@ -223,10 +218,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     for (std::size_t i = 1; i < batches.size(); ++i) {
-        std::printf("window, %d files against %d: %.2f times the time (%.2f times the processor time) for %.2f "
-                    "times the files\n",
+        std::printf("%d files against %d: window %.2f times the time (%.2f times the processor time), cli %.2f "
+                    "(%.2f)\n",
                     batches[i].files, batches[0].files, batches[i].window.wall / batches[0].window.wall,
-                    batches[i].window.processor / batches[0].window.processor, double(batches[i].files) / batches[0].files);
+                    batches[i].window.processor / batches[0].window.processor,
+                    batches[i].cli.wall / batches[0].cli.wall, batches[i].cli.processor / batches[0].cli.processor);
     }
 
     int most = options.counts.back();
