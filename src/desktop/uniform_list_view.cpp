@@ -28,7 +28,8 @@ void TUniformListView::SetWidestText(int width) {
 void TUniformListView::setModel(QAbstractItemModel* model) {
     QAbstractItemView::setModel(model);
     if (model == nullptr) return;
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { ItemsChanged(); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex& parent, int first, int) { RowsChanged(parent, first); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { ItemsChanged(); });
 }
 
@@ -145,7 +146,7 @@ void TUniformListView::updateGeometries() {
 
 void TUniformListView::rowsInserted(const QModelIndex& parent, int start, int end) {
     QAbstractItemView::rowsInserted(parent, start, end);
-    ItemsChanged();
+    RowsChanged(parent, start);
 }
 
 // Only the rows the exposed part of the viewport shows; the item states as a list view gives
@@ -192,6 +193,17 @@ std::pair<int, int> TUniformListView::RowsBetween(int top, int bottom) const {
     if (top + verticalOffset() < 0 && bottom + verticalOffset() < 0) last = -1;
     return {first, last};
 }
+
+// Rows taken in or out below the last row shown leave the shown ones as they are: a long
+// batch that works at the end of the list repaints no item.
+void TUniformListView::RowsChanged(const QModelIndex& parent, int first) {
+    if (parent != rootIndex()) return;
+    bool shownRowsMove = first <= LastRowShown();
+    updateGeometries();
+    if (shownRowsMove) viewport()->update();
+}
+
+int TUniformListView::LastRowShown() const { return (verticalOffset() + viewport()->height() - 1) / ItemHeight(); }
 
 void TUniformListView::ItemsChanged() {
     updateGeometries();

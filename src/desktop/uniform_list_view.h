@@ -43,6 +43,8 @@ private:
     int ItemWidth() const;
     // The rows that lie on the part of the viewport between top and bottom.
     std::pair<int, int> RowsBetween(int top, int bottom) const;
+    int LastRowShown() const;
+    void RowsChanged(const QModelIndex& parent, int first);
     void ItemsChanged();
 
     int itemHeight_;

@@ -1,5 +1,8 @@
 #include "desktop/uniform_list_view.h"
 
+#include <functional>
+
+#include <QEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -136,6 +139,42 @@ TEST_F(UniformListViewTest, PaintsSelectedItemsHighlightedAndTheOthersPlain) {
         }
     }
     EXPECT_TRUE(textShown);
+}
+
+// Counts the paint events a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+TEST_F(UniformListViewTest, RepaintsWhenTheRowsShownChangeOnly) {
+    const int firstShown = 20;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool repainted;
+    };
+    const Case cases[] = {
+        {"removed below", [&] { model.removeRows(40, 2); }, false},
+        {"inserted below", [&] { model.insertRows(40, 2); }, false},
+        {"removed among", [&] { model.removeRows(firstShown + 1, 1); }, true},
+        {"removed above", [&] { model.removeRows(5, 1); }, true},
+        {"inserted above", [&] { model.insertRows(5, 1); }, true},
+    };
+    for (const Case& c : cases) {
+        view.verticalScrollBar()->setValue(firstShown * kItemHeight);
+        QCoreApplication::processEvents();
+        PaintCount paints(*view.viewport());
+        c.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(paints.count > 0, c.repainted) << c.name;
+    }
 }
 
 TEST_F(UniformListViewTest, ScrollsSidewaysAsFarAsTheWidestText) {
