@@ -93,6 +93,11 @@
         <source>&amp;Tool</source>
         <translation>道具(&amp;T)</translation>
     </message>
+    <message>
+        <source>%1 - %2 / %3</source>
+        <extracomment>The main window&apos;s title while a batch runs: the program&apos;s name, the files converted so far and the files the batch converts.</extracomment>
+        <translation>%1 - %2 / %3</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>

@@ -88,7 +88,9 @@ QVBoxLayout* MakeColumn(QWidget* parent) {
 }
 
 QString ProgressTitle(int done, int total) {
-    return QStringLiteral("%1 - %2 / %3").arg(QString::fromUtf8(kWindowTitle)).arg(done).arg(total);
+    //: The main window's title while a batch runs: the program's name, the files converted so
+    //: far and the files the batch converts.
+    return TForm1::tr("%1 - %2 / %3").arg(QString::fromUtf8(kWindowTitle)).arg(done).arg(total);
 }
 
 }  // namespace

@@ -53,15 +53,15 @@ protected:
         CreateForms();
     }
 
-    // The caption the convert button shows while a batch converts a file.
-    QString CaptionWhileConverting() {
+    // What read shows while a batch converts its one file.
+    QString WhileConverting(const std::function<QString()>& read) {
         const std::string file = dir.File("batch.png");
         testing::WriteBytes(file, testing::Png({testing::Ihdr(10, 10), testing::Idat(8), testing::Iend()}));
         Form1->WMDropFiles({file});
-        QString caption;
-        QTimer::singleShot(0, Form1, [&caption] { caption = Form1->ButtonConvert->text(); });
+        QString shown;
+        QTimer::singleShot(0, Form1, [&] { shown = read(); });
         Form1->ButtonConvert->click();
-        return caption;
+        return shown;
     }
 
     // What the A5503SA page's load asks, answered with file.
@@ -86,7 +86,11 @@ protected:
             {"ButtonDelete", [] { return Caption(Form1->ButtonDelete); }, "&Delete", "削除(&D)"},
             {"ButtonTool", [] { return Caption(Form1->ButtonTool); }, "&Tool", "道具(&T)"},
             {"ButtonConvert", [] { return Caption(Form1->ButtonConvert); }, "&Convert", "変換(&C)"},
-            {"ButtonConvert during a batch", [this] { return CaptionWhileConverting(); }, "&Stop", "中止(&S)"},
+            {"ButtonConvert during a batch",
+             [this] { return WhileConverting([] { return Caption(Form1->ButtonConvert); }); }, "&Stop", "中止(&S)"},
+            {"main window title during a batch",
+             [this] { return WhileConverting([] { return Form1->windowTitle(); }); }, "norvaldi - 0 / 1",
+             "norvaldi - 0 / 1"},
             {"CheckCopyright", [] { return Caption(Form1->CheckCopyright); }, "C", "C"},
             {"ComboKind 0", [] { return Form1->ComboKind->itemText(0); }, "Automatic", "自動判別"},
             {"ComboKind 10", [] { return Form1->ComboKind->itemText(10); }, "Frame", "フレーム"},
