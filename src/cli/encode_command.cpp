@@ -1,7 +1,6 @@
 #include "cli/encode_command.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/option_values.h"
 #include "cli/output_file.h"
 #include "platform/bitmap.h"
 #include "platform/color.h"
@@ -44,39 +44,6 @@ struct EncodeRequest {
     std::optional<std::string> alphaInput;
     EncodeSettings settings;
 };
-
-// The number the whole text spells, in from_chars' own syntax (no "+", no spaces).
-template <typename Number, typename... Format>
-std::optional<Number> ParseWhole(std::string_view text, Format... format) {
-    Number value{};
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, value, format...);
-    if (error != std::errc() || stop != end) return std::nullopt;
-    return value;
-}
-
-constexpr std::string_view kIndexPrefix = "index:";
-
-bool IsHexPrefix(std::string_view text) { return text.starts_with("0x") || text.starts_with("0X"); }
-
-// An RGB colour, or a palette index colour as decode prints it (0x010000NN).
-bool IsColorValue(std::uint32_t value) {
-    return value <= 0xFFFFFF || (value & ~0xFFu) == static_cast<std::uint32_t>(kPaletteIndexFlag);
-}
-
-// -1, a colour value in hex, or index:N for palette entry N.
-std::optional<TColor> ParseColor(std::string_view text) {
-    if (text == "-1") return clNone;
-    if (text.starts_with(kIndexPrefix)) {
-        std::optional<std::uint8_t> index = ParseWhole<std::uint8_t>(text.substr(kIndexPrefix.size()), 10);
-        if (!index) return std::nullopt;
-        return PaletteIndex(*index);
-    }
-    if (!IsHexPrefix(text)) return std::nullopt;
-    std::optional<std::uint32_t> value = ParseWhole<std::uint32_t>(text.substr(2), 16);
-    if (!value || !IsColorValue(*value)) return std::nullopt;
-    return static_cast<TColor>(*value);
-}
 
 struct FilterName {
     std::string_view name;

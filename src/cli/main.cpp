@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/compose_command.h"
 #include "cli/decode_command.h"
 #include "cli/encode_command.h"
+#include "cli/preview_command.h"
 #include "cli/sheet_command.h"
 #include "cli/sli_command.h"
 #include "cli/tag_command.h"
@@ -27,6 +29,8 @@ constexpr Subcommand kSubcommands[] = {
     {"decode", norvaldi::cli::RunDecodeCommand},
     {"encode", norvaldi::cli::RunEncodeCommand},
     {"sheet", norvaldi::cli::RunSheetCommand},
+    {"compose", norvaldi::cli::RunComposeCommand},
+    {"preview", norvaldi::cli::RunPreviewCommand},
 };
 
 int Dispatch(Arguments arguments) {

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/exceptions.h"
 #include "platform/file_replace.h"
 
@@ -19,6 +22,11 @@ void SaveOutput(const std::string& path, TMemoryStream& bytes) {
         if (created) ::unlink(path.c_str());
         throw;
     }
+}
+
+bool NamesTheSameFile(const std::string& first, const std::string& second) {
+    std::error_code ignored;
+    return first == second || std::filesystem::equivalent(first, second, ignored);
 }
 
 }  // namespace norvaldi::cli

@@ -10,4 +10,8 @@ namespace norvaldi::cli {
 // in one step, a new one is removed again when the write fails.
 void SaveOutput(const std::string& path, TMemoryStream& bytes);
 
+// Whether two paths name the same file (the same text, or one file reached two ways), so that
+// writing the one would replace the other.
+bool NamesTheSameFile(const std::string& first, const std::string& second);
+
 }  // namespace norvaldi::cli

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/output_file.h"
+#include "cli/sheet_file.h"
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
@@ -58,21 +58,6 @@ struct Picture {
 
 void LoadPicture(const std::string& path, Picture& picture) { picture.transColor = LoadPictureFile(path, picture.bitmap); }
 
-// Saves the sheet as the icon tool saves it (level 9, no interlace) and tags it; the tag
-// rewriter's log line tells what became of it.
-bool SaveAndTag(TBitmap& sheet, const std::string& path, std::uint8_t kind) {
-    TZYLPNG png;
-    png.SetImage(&sheet);
-    png.CompressionLevel = 9;
-    png.Interlace = gptNone;
-    TMemoryStream encoded;
-    png.SaveToStream(encoded);
-    SaveOutput(path, encoded);
-    const std::uint8_t result = ConvertFile(path, kind, ConvertHooks{});
-    std::cout << ConvertLogLine(result, path) << std::endl;
-    return ConvertSucceeded(result);
-}
-
 using SheetBuilder = std::function<std::unique_ptr<TBitmap>(std::span<Picture> pictures)>;
 
 // Loads the pictures in order, builds the sheet from them, saves it and tags it with kind; an
@@ -89,7 +74,7 @@ int BuildSheetFile(std::initializer_list<std::string> inputs, const std::string&
         }
         current = output;
         const std::unique_ptr<TBitmap> sheet = build(pictures);
-        return SaveAndTag(*sheet, output, kind) ? kExitDone : kExitFailed;
+        return SaveAndTagSheet(*sheet, output, kind) ? kExitDone : kExitFailed;
     } catch (const Exception& error) {
         std::cerr << "norvaldi-cli: " << current << ": " << error.what() << std::endl;
         return kExitFailed;

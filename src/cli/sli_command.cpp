@@ -1,13 +1,13 @@
 #include "cli/sli_command.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "cli/output_file.h"
 #include "platform/exceptions.h"
 #include "platform/path.h"
 #include "platform/stream.h"
@@ -35,10 +35,6 @@ struct SliAction {
     void (*convert)(const SliRequest& request);
 };
 
-std::span<const std::uint8_t> BytesOf(TMemoryStream& stream) {
-    return {stream.Memory(), static_cast<std::size_t>(stream.Size())};
-}
-
 std::string SheetSizesText() {
     std::string text;
     for (const SliSheetLayout& layout : kSliSheetLayouts) {
@@ -51,21 +47,21 @@ std::string SheetSizesText() {
 void Pack(const SliRequest& request) {
     TMemoryStream sheet;
     sheet.LoadFromFile(request.input);
-    PngPixelSize size = ReadPngPixelSize(BytesOf(sheet));
+    PngPixelSize size = ReadPngPixelSize(sheet.Bytes());
     std::optional<SliArrangement> arrangement = ArrangementForSheetSize(size.width, size.height);
     if (!arrangement) {
         throw EInvalidGraphic("the sheet is " + std::to_string(size.width) + " x " + std::to_string(size.height) +
                               " pixels; an .sli sheet is one of " + SheetSizesText());
     }
     TMemoryStream packed;
-    WriteSliFile(packed, SliTitleForFileName(request.output), *arrangement, BytesOf(sheet));
+    WriteSliFile(packed, SliTitleForFileName(request.output), *arrangement, sheet.Bytes());
     packed.SaveToFile(request.output);
 }
 
 void Unpack(const SliRequest& request) {
     TMemoryStream file;
     file.LoadFromFile(request.input);
-    std::span<const std::uint8_t> png = EmbeddedPngBytes(BytesOf(file));
+    std::span<const std::uint8_t> png = EmbeddedPngBytes(file.Bytes());
     TMemoryStream unpacked;
     unpacked.WriteBuffer(png.data(), static_cast<std::int64_t>(png.size()));
     unpacked.SaveToFile(request.output);
@@ -97,11 +93,6 @@ std::optional<int> ReadSliFiles(Arguments arguments, const SliAction& action, Sl
     request.input = files[0];
     request.output = files.size() == 2 ? std::string(files[1]) : ChangeFileExt(files[0], action.defaultExtension);
     return std::nullopt;
-}
-
-bool NamesTheSameFile(const std::string& first, const std::string& second) {
-    std::error_code ignored;
-    return first == second || std::filesystem::equivalent(first, second, ignored);
 }
 
 int RunSliAction(const SliAction& action, Arguments arguments) {

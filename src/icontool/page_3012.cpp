@@ -15,8 +15,8 @@ void TForm2::ButtonLoad3012Click() {
     WorkPng->LoadFromFile(OpenDialog.FileName);
     const TBitmap& background = RadioButton1->isChecked() ? Image1->Picture() : Image2->Picture();
     a3012ca::DrawPreviewScreen(Image3012->Picture(), background, *WorkBitmap, WorkPng->TransColor());
-    CursorCol = 1;
-    CursorRow = 1;
+    CursorCol = kCursorAfterLoad.Col;
+    CursorRow = kCursorAfterLoad.Row;
     int noKey = 0;
     Edit3012KeyDown(noKey);
     ImageCursor->show();
@@ -25,8 +25,9 @@ void TForm2::ButtonLoad3012Click() {
 
 void TForm2::Edit3012KeyDown(int& key) {
     MoveCursor(key);
-    a3012ca::DrawCursorIcon(ImageCursor->Picture(), *WorkBitmap, WorkPng->TransColor(), {CursorCol, CursorRow});
-    ImageCursor->move(Image3012->x() + a3012ca::kCursorX[CursorCol], Image3012->y() + a3012ca::kCursorY[CursorRow]);
+    const TMenuCursor cell{CursorCol, CursorRow};
+    a3012ca::DrawCursorIcon(ImageCursor->Picture(), *WorkBitmap, WorkPng->TransColor(), cell);
+    ImageCursor->move(Image3012->x() + a3012ca::CursorLeftOnScreen(cell), Image3012->y() + a3012ca::CursorTopOnScreen(cell));
 }
 
 void TForm2::Image3012Click() {

@@ -11,22 +11,6 @@
 
 namespace norvaldi {
 
-namespace {
-
-// An image without a picture gets a white one of its own size on the first drawing, as drawing
-// on an empty image always has.
-TBitmap& PictureForDrawing(TImage& image) {
-    TBitmap& picture = image.Picture();
-    if (picture.Empty()) {
-        picture.SetSize(image.width(), image.height());
-        picture.Canvas().BrushColor = clWhite;
-        picture.Canvas().FillRect(TRect{0, 0, image.width(), image.height()});
-    }
-    return picture;
-}
-
-}  // namespace
-
 void TForm2::ConnectPage5403() {
     ConnectHandler(ButtonLoad5403, &QPushButton::clicked, this, &TForm2::ButtonLoad5403Click);
     ConnectHandler(ButtonOne5403, &QPushButton::clicked, this, &TForm2::ButtonOne5403Click);
@@ -38,8 +22,8 @@ void TForm2::ConnectPage5403() {
 void TForm2::ButtonLoad5403Click() {
     if (!ExecuteOpenDialog()) return;
     WorkPng->LoadFromFile(OpenDialog.FileName);
-    CursorCol = 1;
-    CursorRow = 1;
+    CursorCol = kCursorAfterLoad.Col;
+    CursorRow = kCursorAfterLoad.Row;
     // Draws the sheet and the selected icon of cell (1, 1).
     int noKey = 0;
     Edit5403KeyDown(noKey);
@@ -50,7 +34,7 @@ void TForm2::ButtonLoad5403Click() {
 
 void TForm2::Edit5403KeyDown(int& key) {
     MoveCursor(key);
-    a5403ca::DrawPreview(PictureForDrawing(*Image5403), *WorkBitmap, WorkPng->TransColor(), {CursorCol, CursorRow});
+    a5403ca::DrawPreview(a5403ca::ScreenForDrawing(Image5403->Picture()), *WorkBitmap, WorkPng->TransColor(), {CursorCol, CursorRow});
 }
 
 void TForm2::Image5403Click() {

@@ -14,10 +14,9 @@
 #include "icontool/icon_tool_window.h"
 #include "platform/path.h"
 #include "platform/stream.h"
-#include "png/png_chunks.h"
 #include "png/zyl_png.h"
 #include "sheet/a5503sa_sheet.h"
-#include "sli/sli_reader.h"
+#include "sheet/icon_file.h"
 #include "sli/sli_writer.h"
 
 namespace norvaldi {
@@ -36,27 +35,6 @@ void ShowError(const QString& text) {
 void ShowNotAnIconFile() { ShowError(TForm2::tr("This is not an icon file.")); }
 void ShowSizeOutOfRange() {
     ShowError(TForm2::tr("The sheet must be 320 x 86, 480 x 172 or 480 x 258 pixels."));
-}
-
-std::span<const std::uint8_t> BytesOf(TMemoryStream& stream) {
-    return {stream.Memory(), static_cast<std::size_t>(stream.Size())};
-}
-
-// Decodes an icon file, an .sli file or a plain PNG as its first bytes tell, into png's image;
-// false for a file that is neither. A plain PNG is read again by its name.
-bool LoadIconFile(TZYLPNG& png, const std::string& fileName) {
-    TMemoryStream file;
-    file.LoadFromFile(fileName);
-    const std::span<const std::uint8_t> bytes = BytesOf(file);
-    if (HasSliMagic(bytes)) {
-        // Lengths that lead outside the file end here with the container's error.
-        file.SetPosition(static_cast<std::int64_t>(FindEmbeddedPng(bytes)));
-        png.LoadFromStream(file);
-        return true;
-    }
-    if (!HasPngSignature(bytes)) return false;
-    png.LoadFromFile(fileName);
-    return true;
 }
 
 }  // namespace
@@ -91,8 +69,8 @@ void TForm2::LoadSheet5503(const std::string& fileName) {
         ShowSizeOutOfRange();
         return;
     }
-    CursorCol = 1;
-    CursorRow = 1;
+    CursorCol = kCursorAfterLoad.Col;
+    CursorRow = kCursorAfterLoad.Row;
     // A one-icon sheet's switch flips from (1, 1) here, so its normal picture shows first.
     int noKey = 0;
     Edit5503KeyDown(noKey);
@@ -101,12 +79,8 @@ void TForm2::LoadSheet5503(const std::string& fileName) {
 }
 
 void TForm2::Edit5503KeyDown(int& key) {
-    TMenuCursor cursor{CursorCol, CursorRow};
-    if (a5503sa::IsOneIconSheet(WorkBitmap->Width(), WorkBitmap->Height())) {
-        cursor = a5503sa::FlipOneIconSwitch(cursor);
-        key = 0;
-    }
-    cursor = a5503sa::MoveGridCursor(cursor, key);
+    const TMenuCursor cursor =
+        a5503sa::CursorAfterKey({CursorCol, CursorRow}, key, WorkBitmap->Width(), WorkBitmap->Height());
     CursorCol = cursor.Col;
     CursorRow = cursor.Row;
     a5503sa::DrawMenuPreview(Image5503->Picture(), *WorkBitmap, cursor);
@@ -134,7 +108,7 @@ void TForm2::ButtonConv5503Click() {
     if (!SaveDialog.Execute()) return;
     if (LowerCase(ExtractFileExt(SaveDialog.FileName)) != kSliExtension) SaveDialog.FileName += kSliExtension;
     TMemoryStream sli;
-    WriteSliFile(sli, SliTitleForFileName(SaveDialog.FileName), *arrangement, BytesOf(png));
+    WriteSliFile(sli, SliTitleForFileName(SaveDialog.FileName), *arrangement, png.Bytes());
     sli.SaveToFile(SaveDialog.FileName);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
 
     std::uint8_t* Memory() { return bytes_.data(); }
     const std::uint8_t* Memory() const { return bytes_.data(); }
+    std::span<const std::uint8_t> Bytes() const { return bytes_; }
     void Clear();
     void Reserve(std::int64_t capacity) { bytes_.reserve(static_cast<std::size_t>(capacity)); }
     void LoadFromFile(const std::string& fileName);

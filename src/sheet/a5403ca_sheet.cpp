@@ -23,8 +23,7 @@ TRect WholeOf(const TBitmap& bitmap) { return TRect{0, 0, bitmap.Width(), bitmap
 // Row by row, so that a conversion leaves the cursor on the last cell.
 template <class TVisit>
 void ForEachCell(TVisit visit) {
-    for (int r = 0; r < kMenuRows; ++r)
-        for (int c = 0; c < kMenuColumns; ++c) visit(TMenuCursor{c, r});
+    for (const TMenuCursor cell : kMenuCells) visit(cell);
 }
 
 }  // namespace
@@ -35,6 +34,21 @@ TRect SelectedIconRect(TMenuCursor cell) {
 
 TRect SelectedIconOnScreen(TMenuCursor cell) {
     return At(kIconOnScreenX[cell.Col], kIconOnScreenY[cell.Row], kIconSize, kIconSize);
+}
+
+std::vector<TRect> SelectedIconCells() {
+    std::vector<TRect> cells;
+    ForEachCell([&](TMenuCursor cell) { cells.push_back(SelectedIconRect(cell)); });
+    return cells;
+}
+
+TBitmap& ScreenForDrawing(TBitmap& screen) {
+    if (screen.Empty()) {
+        screen.SetSize(kScreenWidth, kScreenHeight);
+        screen.Canvas().BrushColor = clWhite;
+        screen.Canvas().FillRect(kBaseScreen);
+    }
+    return screen;
 }
 
 void DrawPreview(TBitmap& screen, const TBitmap& sheet, std::int32_t transColor, TMenuCursor cursor) {

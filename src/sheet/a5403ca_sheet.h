@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "sheet/icon_sheet.h"
@@ -25,9 +26,18 @@ constexpr int kIconSize = 92;
 constexpr std::array<int, kMenuColumns> kIconOnScreenX = {5, 74, 143};
 constexpr std::array<int, kMenuRows> kIconOnScreenY = {27, 88, 130, 191};
 
+// The base screen in a sheet.
+constexpr TRect kBaseScreen = {0, 0, kScreenWidth, kScreenHeight};
+
 // The selected icon of cell (c, r) in a sheet, and where the screen shows it.
 TRect SelectedIconRect(TMenuCursor cell);
 TRect SelectedIconOnScreen(TMenuCursor cell);
+// The selected icons of all twelve cells in a sheet, row by row.
+std::vector<TRect> SelectedIconCells();
+
+// The page's screen picture, made white at the screen's size when it has nothing yet, as the
+// first drawing on the page finds it.
+TBitmap& ScreenForDrawing(TBitmap& screen);
 
 // Draws the preview of sheet on screen: the sheet itself at (0, 0) (its own transparent colour,
 // if the load recorded one, leaves screen pixels as they were), then the selected icon of the

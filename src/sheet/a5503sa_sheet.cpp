@@ -69,6 +69,41 @@ TMenuCursor FlipOneIconSwitch(TMenuCursor cursor) {
     return cursor == kSelectedShown ? kNormalShown : kSelectedShown;
 }
 
+TMenuCursor CursorAfterKey(TMenuCursor cursor, int& key, int sheetWidth, int sheetHeight) {
+    if (IsOneIconSheet(sheetWidth, sheetHeight)) {
+        key = 0;
+        return FlipOneIconSwitch(cursor);
+    }
+    return MoveGridCursor(cursor, key);
+}
+
+TMenuCursor CursorAfterLoad(int sheetWidth, int sheetHeight) {
+    int noKey = 0;
+    return CursorAfterKey(kCursorAfterLoad, noKey, sheetWidth, sheetHeight);
+}
+
+std::optional<SliSheetLayout> SheetLayoutForIconCount(std::size_t icons) {
+    for (const SliSheetLayout& layout : kSliSheetLayouts) {
+        const int width = static_cast<int>(layout.width);
+        const int height = static_cast<int>(layout.height);
+        if (MenuPicturesOfSheet(width, height).size() == icons) return layout;
+    }
+    return std::nullopt;
+}
+
+std::vector<TRect> NormalPictureCells(int width, int height) {
+    std::vector<TRect> cells;
+    for (const TMenuPicture& picture : MenuPicturesOfSheet(width, height)) cells.push_back(CellRect(picture.normalCell));
+    return cells;
+}
+
+std::vector<TRect> SelectedPictureCells(int width, int height) {
+    std::vector<TRect> cells;
+    for (const TMenuPicture& picture : MenuPicturesOfSheet(width, height))
+        cells.push_back(CellRect(ShownCell(picture, picture.position)));
+    return cells;
+}
+
 void ClearMenuPreview(TBitmap& preview) {
     if (preview.Width() != kPreviewWidth || preview.Height() != kPreviewHeight) {
         preview.SetSize(kPreviewWidth, kPreviewHeight);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "sheet/icon_sheet.h"
@@ -45,6 +48,22 @@ TMenuCursor MoveGridCursor(TMenuCursor cursor, int key);
 // The one-icon sheet's switch: (1, 1) shows the selected picture and becomes (0, 0), which
 // shows the normal one; any other value becomes (1, 1).
 TMenuCursor FlipOneIconSwitch(TMenuCursor cursor);
+
+// Where a key moves the cursor on the menu of a sheet of this size. A one-icon sheet flips its
+// switch whatever the key is and swallows the key (it becomes 0); other sizes move the cursor
+// over the grid.
+TMenuCursor CursorAfterKey(TMenuCursor cursor, int& key, int sheetWidth, int sheetHeight);
+// Where a load leaves the cursor: the centre, redrawn without a key, so that a one-icon sheet
+// shows its normal picture first.
+TMenuCursor CursorAfterLoad(int sheetWidth, int sheetHeight);
+
+// The sheet that holds this many icons (1, 5 or 9); nothing for any other count.
+std::optional<SliSheetLayout> SheetLayoutForIconCount(std::size_t icons);
+// The cells of a sheet of this size that hold the icons' normal and selected pictures, in
+// the order of the sheet's cells, row by row (for the cross: top, left, centre, right,
+// bottom); none for a size the handset does not take.
+std::vector<TRect> NormalPictureCells(int width, int height);
+std::vector<TRect> SelectedPictureCells(int width, int height);
 
 // Makes preview the 240 x 258 menu, all white.
 void ClearMenuPreview(TBitmap& preview);

@@ -82,17 +82,31 @@ constexpr int kBigHeight = 37;
 constexpr int kBigTop = 100;
 
 TRect At(int left, int top, int width, int height) { return TRect{left, top, left + width, top + height}; }
+
+std::vector<TRect> CellsOf(TRect (*rectOf)(int c, int r)) {
+    std::vector<TRect> cells;
+    for (const TMenuCursor cell : kMenuCells) cells.push_back(rectOf(cell.Col, cell.Row));
+    return cells;
+}
 }  // namespace
 
 TRect SmallIconRect(int c, int r) { return At(kSmallWidth * c, kSmallHeight * r, kSmallWidth, kSmallHeight); }
 
 TRect BigIconRect(int c, int r) { return At(kBigWidth * c, kBigTop + kBigHeight * r, kBigWidth, kBigHeight); }
 
+std::vector<TRect> SmallIconCells() { return CellsOf(SmallIconRect); }
+
+std::vector<TRect> BigIconCells() { return CellsOf(BigIconRect); }
+
 TRect SmallIconOnScreen(int c, int r) { return At(40 * c + 7, 36 * r, kSmallWidth, kSmallHeight); }
 
 TRect BigIconOnScreen(int c, int r) {
     return At(kCursorX[c] + kCursorIconArea.Left, kCursorY[r] + kCursorIconArea.Top, kBigWidth, kBigHeight);
 }
+
+int CursorLeftOnScreen(TMenuCursor cell) { return kCursorX[static_cast<std::size_t>(cell.Col)]; }
+
+int CursorTopOnScreen(TMenuCursor cell) { return kCursorY[static_cast<std::size_t>(cell.Row)]; }
 
 void DrawPreviewScreen(TBitmap& screen, const TBitmap& background, const TBitmap& sheet, std::int32_t transColor) {
     screen.Assign(&background);
@@ -110,6 +124,15 @@ void DrawCursorIcon(TBitmap& cursor, const TBitmap& sheet, std::int32_t transCol
     cursor.Canvas().BrushColor = clWhite;
     cursor.Canvas().FillRect(kCursorIconArea);
     cursor.Canvas().Draw(kCursorIconArea.Left, kCursorIconArea.Top, *icon);
+}
+
+void DrawPreviewWithCursor(TBitmap& screen, const TBitmap& background, const TBitmap& cursorFrame,
+                           const TBitmap& sheet, std::int32_t transColor, TMenuCursor cell) {
+    DrawPreviewScreen(screen, background, sheet, transColor);
+    TBitmap cursor;
+    cursor.Assign(&cursorFrame);
+    DrawCursorIcon(cursor, sheet, transColor, cell);
+    screen.Canvas().Draw(CursorLeftOnScreen(cell), CursorTopOnScreen(cell), cursor);
 }
 
 std::unique_ptr<TBitmap> BuildOnePictureSheet(const TBitmap& small, const TBitmap& big) {

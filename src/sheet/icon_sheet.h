@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/bitmap.h"
 
@@ -19,6 +21,17 @@ struct TMenuCursor {
     int Row = 1;
     bool operator==(const TMenuCursor&) const = default;
 };
+
+// Every page puts the cursor on the centre cell when it loads a sheet.
+constexpr TMenuCursor kCursorAfterLoad = {1, 1};
+
+// The twelve cells of the 3 x 4 menu, row by row: cell (c, r) is the (c + 3r)th.
+constexpr std::array<TMenuCursor, kMenuColumns * kMenuRows> kMenuCells = [] {
+    std::array<TMenuCursor, kMenuColumns * kMenuRows> cells{};
+    for (int r = 0; r < kMenuRows; ++r)
+        for (int c = 0; c < kMenuColumns; ++c) cells[static_cast<std::size_t>(kMenuColumns * r + c)] = {c, r};
+    return cells;
+}();
 
 // Windows' virtual key codes of the arrow keys, as the key receivers report them.
 constexpr int VK_LEFT = 37;
@@ -52,6 +65,9 @@ constexpr int kScreenHeight = 163;
 // The icons of cell (c, r) in a sheet.
 TRect SmallIconRect(int c, int r);
 TRect BigIconRect(int c, int r);
+// The same for all twelve cells, row by row.
+std::vector<TRect> SmallIconCells();
+std::vector<TRect> BigIconCells();
 
 // Where the preview draws the small icon of cell (c, r) on the 132 x 163 screen.
 TRect SmallIconOnScreen(int c, int r);
@@ -62,6 +78,9 @@ constexpr std::array<int, kMenuRows> kCursorY = {2, 31, 61, 90};
 constexpr TRect kCursorIconArea = {2, 2, 56, 39};
 // The big icon of cell (c, r) where the cursor shows it over the screen.
 TRect BigIconOnScreen(int c, int r);
+// Where the cursor picture's top-left corner stands on the screen for cell.
+int CursorLeftOnScreen(TMenuCursor cell);
+int CursorTopOnScreen(TMenuCursor cell);
 
 // Makes screen the preview of sheet: a copy of background with the twelve small icons drawn
 // over it, transparent in transColor as CutCell makes them.
@@ -69,6 +88,10 @@ void DrawPreviewScreen(TBitmap& screen, const TBitmap& background, const TBitmap
 // Paints the big icon of cell into the cursor picture's icon area on white, so that its
 // transparent pixels show white there, not the screen; the frame stays as it is.
 void DrawCursorIcon(TBitmap& cursor, const TBitmap& sheet, std::int32_t transColor, TMenuCursor cell);
+// The page in one picture: the preview screen of sheet on background with the cursor frame,
+// showing the big icon of cell, over it where the page places it.
+void DrawPreviewWithCursor(TBitmap& screen, const TBitmap& background, const TBitmap& cursorFrame,
+                           const TBitmap& sheet, std::int32_t transColor, TMenuCursor cell);
 
 // A sheet whose icons are the parts of two screen pictures under them: the small icons from
 // small, the big ones from big (at the cursor's icon positions). Same pixel format and

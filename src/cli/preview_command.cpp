@@ -1,0 +1,159 @@
+#include "cli/preview_command.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/option_values.h"
+#include "cli/output_file.h"
+#include "platform/bitmap.h"
+#include "platform/exceptions.h"
+#include "platform/stream.h"
+#include "png/zyl_png.h"
+#include "sheet/a5403ca_sheet.h"
+#include "sheet/a5503sa_sheet.h"
+#include "sheet/icon_file.h"
+#include "sheet/page_preview.h"
+#include "sli/sli_format.h"
+
+namespace norvaldi::cli {
+
+namespace {
+
+struct PreviewRequest {
+    std::string input;
+    std::string output;
+    std::optional<TMenuCursor> cell;
+    std::optional<TSheetFamily> family;
+    bool abstract = false;
+};
+
+// "C,R": two whole numbers; the range is checked once the family is known.
+std::optional<TMenuCursor> ParseCell(std::string_view text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const std::optional<int> col = ParseWhole<int>(text.substr(0, comma), 10);
+    const std::optional<int> row = ParseWhole<int>(text.substr(comma + 1), 10);
+    if (!col || !row) return std::nullopt;
+    return TMenuCursor{*col, *row};
+}
+
+std::optional<int> ReadPreviewOption(Arguments arguments, std::size_t& at, PreviewRequest& request) {
+    const Option option = SplitOption(arguments[at]);
+    if (option.name == "--abstract") {
+        if (option.value) return UsageError("--abstract takes no value");
+        request.abstract = true;
+        return std::nullopt;
+    }
+    if (option.name != "--cell" && option.name != "--family") return UnknownOptionError(arguments[at]);
+    const std::optional<std::string_view> value = OptionValue(option, arguments, at);
+    if (option.name == "--cell") {
+        request.cell = value ? ParseCell(*value) : std::nullopt;
+        if (!request.cell) return UsageError("--cell takes a column and a row: C,R");
+        return std::nullopt;
+    }
+    request.family = value ? FamilyFromName(*value) : std::nullopt;
+    if (!request.family) return UsageError("--family takes a3012ca, a5403ca or a5503sa");
+    return std::nullopt;
+}
+
+std::optional<int> ReadPreviewArguments(Arguments arguments, PreviewRequest& request) {
+    std::vector<std::string_view> files;
+    auto readOption = [&request](Arguments all, std::size_t& at) { return ReadPreviewOption(all, at, request); };
+    if (std::optional<int> status = ReadCommandLine(arguments, files, readOption)) return status;
+    if (files.size() != 2) return UsageError("preview takes a sheet (PNG or .sli) and an output file");
+    request.input = files[0];
+    request.output = files[1];
+    return std::nullopt;
+}
+
+std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+std::string SizeText(const TBitmap& bitmap) { return SizeText(bitmap.Width(), bitmap.Height()); }
+
+std::string A5503SASheetSizes() {
+    std::string sizes;
+    for (const SliSheetLayout& layout : kSliSheetLayouts) {
+        sizes += (sizes.empty() ? "" : ", ") + SizeText(static_cast<int>(layout.width), static_cast<int>(layout.height));
+    }
+    return sizes;
+}
+
+// A sheet as the icon tool loads it: its picture and its transparent colour value.
+struct LoadedSheet {
+    TBitmap bitmap;
+    std::int32_t transColor = clNone;
+};
+
+void LoadSheet(const std::string& fileName, LoadedSheet& sheet) {
+    TZYLPNG png;
+    png.SetImage(&sheet.bitmap);
+    if (!LoadIconFile(png, fileName)) throw EInvalidGraphic("neither a PNG file nor an .sli file");
+    sheet.transColor = png.TransColor();
+}
+
+// The family asked for; else the one the sheet's size tells (an .sli file holds an A5503SA
+// sheet of one of the sizes that tell it).
+TSheetFamily FamilyOf(const PreviewRequest& request, const TBitmap& sheet) {
+    if (request.family) return *request.family;
+    const std::optional<TSheetFamily> family = FamilyOfSheetSize(sheet.Width(), sheet.Height());
+    if (!family) {
+        throw EInvalidGraphic("a " + SizeText(sheet) + " picture is no sheet of a3012ca (" +
+                              SizeText(a3012ca::kSheetWidth, a3012ca::kSheetHeight) + "), a5403ca (" +
+                              SizeText(a5403ca::kSheetWidth, a5403ca::kSheetHeight) + ") or a5503sa (" +
+                              A5503SASheetSizes() + "); --family tells which to show it as");
+    }
+    return *family;
+}
+
+// The A5503SA page shows nothing but white for a sheet of another size, and says so.
+void CheckA5503SASheetSize(const TBitmap& sheet) {
+    if (!a5503sa::MenuPicturesOfSheet(sheet.Width(), sheet.Height()).empty()) return;
+    throw EInvalidGraphic("a " + SizeText(sheet) + " picture is not an A5503SA sheet (" + A5503SASheetSizes() + ")");
+}
+
+TMenuCursor CursorOf(const PreviewRequest& request, TSheetFamily family, const TBitmap& sheet) {
+    if (!request.cell) return CursorAfterLoad(family, sheet.Width(), sheet.Height());
+    const TMenuCursor cell = *request.cell;
+    const int columns = CursorColumns(family);
+    const int rows = CursorRows(family);
+    if (cell.Col < 0 || cell.Col >= columns || cell.Row < 0 || cell.Row >= rows) {
+        throw Exception("--cell " + std::to_string(cell.Col) + "," + std::to_string(cell.Row) + " is off the " +
+                        std::string(FamilyName(family)) + " menu: columns 0 to " + std::to_string(columns - 1) +
+                        ", rows 0 to " + std::to_string(rows - 1));
+    }
+    return cell;
+}
+
+void Preview(const PreviewRequest& request) {
+    if (NamesTheSameFile(request.input, request.output)) throw Exception("the output would replace the sheet");
+    LoadedSheet sheet;
+    LoadSheet(request.input, sheet);
+    const TSheetFamily family = FamilyOf(request, sheet.bitmap);
+    if (family == TSheetFamily::A5503SA) CheckA5503SASheetSize(sheet.bitmap);
+    const TPagePreviewRequest page{family, CursorOf(request, family, sheet.bitmap), request.abstract};
+    TBitmap preview;
+    DrawPagePreview(preview, sheet.bitmap, sheet.transColor, page);
+    TZYLPNG png;
+    png.SetImage(&preview);
+    TMemoryStream encoded;
+    png.SaveToStream(encoded);
+    SaveOutput(request.output, encoded);
+}
+
+}  // namespace
+
+int RunPreviewCommand(Arguments arguments) {
+    PreviewRequest request;
+    if (std::optional<int> status = ReadPreviewArguments(arguments, request)) return *status;
+    try {
+        Preview(request);
+        return kExitDone;
+    } catch (const Exception& error) {
+        std::cerr << "norvaldi-cli: " << request.input << ": " << error.what() << std::endl;
+        return kExitFailed;
+    }
+}
+
+}  // namespace norvaldi::cli
