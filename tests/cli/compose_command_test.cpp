@@ -1,0 +1,477 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli_run.h"
+#include "platform/bitmap.h"
+#include "platform/palette.h"
+#include "png/zyl_png.h"
+#include "sli/sli_reader.h"
+#include "support/png_chunks.h"
+#include "support/temp_dir.h"
+
+namespace norvaldi {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::RunCli;
+
+// Every generated picture has a colour of its own, so a picture in the wrong cell shows at once.
+TColor UniqueColor(int index) {
+    return RGB(static_cast<std::uint8_t>(7 + 9 * index), static_cast<std::uint8_t>(230 - 5 * index),
+               static_cast<std::uint8_t>(31 + 3 * index));
+}
+
+void SavePng(TBitmap& bitmap, const std::string& fileName) {
+    TZYLPNG png;
+    png.SetImage(&bitmap);
+    png.SaveToFile(fileName);
+}
+
+std::string WriteFilled(const std::string& fileName, int width, int height, TColor color) {
+    TBitmap picture;
+    picture.SetPixelFormat(pf24bit);
+    picture.SetSize(width, height);
+    picture.Canvas().BrushColor = color;
+    picture.Canvas().FillRect(TRect{0, 0, width, height});
+    SavePng(picture, fileName);
+    return fileName;
+}
+
+void LoadPng(const Bytes& bytes, TBitmap& bitmap) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    TZYLPNG png;
+    png.SetImage(&bitmap);
+    png.LoadFromStream(stream);
+}
+
+TRect At(int left, int top, int width, int height) { return TRect{left, top, left + width, top + height}; }
+
+// One list of pictures of a case: its option, the size of each picture and the cells where the
+// sheet must show them, in order.
+struct PictureList {
+    std::string option;
+    int width;
+    int height;
+    std::vector<TRect> cells;
+};
+
+std::vector<TRect> MenuCells(const std::function<TRect(int c, int r)>& rect) {
+    std::vector<TRect> cells;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) cells.push_back(rect(c, r));
+    return cells;
+}
+
+std::vector<TRect> A5503SACells(const std::vector<std::pair<int, int>>& cells, int columnOffset) {
+    std::vector<TRect> rects;
+    for (auto [c, r] : cells) rects.push_back(At(80 * (c + columnOffset), 86 * r, 80, 86));
+    return rects;
+}
+
+const std::vector<std::pair<int, int>> kOneIcon = {{0, 0}};
+const std::vector<std::pair<int, int>> kCross = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}};
+const std::vector<std::pair<int, int>> kGrid = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+
+struct ComposeCase {
+    std::string name;
+    std::string family;
+    std::vector<PictureList> lists;
+    std::string output;  // its extension decides between PNG and .sli
+    int width;
+    int height;
+    std::string description;             // the Description text chunk; empty: untagged
+    std::vector<std::uint8_t> arrangement;  // for an .sli output
+};
+
+void PrintTo(const ComposeCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<ComposeCase>& ComposeCases() {
+    static const std::vector<ComposeCase> cases = {
+        {"a3012ca", "a3012ca",
+         {{"--small", 38, 25, MenuCells([](int c, int r) { return At(38 * c, 25 * r, 38, 25); })},
+          {"--big", 54, 37, MenuCells([](int c, int r) { return At(54 * c, 100 + 37 * r, 54, 37); })}},
+         "icons.png", 162, 248, "-ICNA3012CA-a02", {}},
+        {"a5403ca", "a5403ca",
+         {{"--base", 240, 320, {At(0, 0, 240, 320)}},
+          {"--selected", 92, 92, MenuCells([](int c, int r) { return At(241 + 93 * c, 93 * r, 92, 92); })}},
+         "icons.png", 519, 371, "-ICNA5403CA-a02", {}},
+        {"a5503sa_one", "a5503sa",
+         {{"--normal", 80, 86, A5503SACells(kOneIcon, 0)}, {"--selected", 80, 86, A5503SACells(kOneIcon, 3)}},
+         "one.png", 320, 86, "", {}},
+        {"a5503sa_cross", "a5503sa",
+         {{"--normal", 80, 86, A5503SACells(kCross, 0)}, {"--selected", 80, 86, A5503SACells(kCross, 3)}},
+         "cross.sli", 480, 172, "", {2, 2}},
+        {"a5503sa_grid", "a5503sa",
+         {{"--normal", 80, 86, A5503SACells(kGrid, 0)}, {"--selected", 80, 86, A5503SACells(kGrid, 3)}},
+         "grid.sli", 480, 258, "", {2, 1}},
+        {"a5503sa_one_sli", "a5503sa",
+         {{"--normal", 80, 86, A5503SACells(kOneIcon, 0)}, {"--selected", 80, 86, A5503SACells(kOneIcon, 3)}},
+         "one.SLI", 320, 86, "", {1, 0}},
+    };
+    return cases;
+}
+
+const ComposeCase& CaseNamed(const std::string& name) {
+    return *std::ranges::find(ComposeCases(), name, &ComposeCase::name);
+}
+
+// The sheet a case must give: white but for each picture's colour in its cells.
+void PaintExpectedSheet(const ComposeCase& c, TBitmap& expected) {
+    expected.SetPixelFormat(pf24bit);
+    expected.SetSize(c.width, c.height);
+    expected.Canvas().BrushColor = clWhite;
+    expected.Canvas().FillRect(TRect{0, 0, c.width, c.height});
+    int index = 0;
+    for (const PictureList& list : c.lists) {
+        for (const TRect& cell : list.cells) {
+            expected.Canvas().BrushColor = UniqueColor(index++);
+            expected.Canvas().FillRect(cell);
+        }
+    }
+}
+
+void ExpectSamePixels(TBitmap& actual, TBitmap& expected) {
+    ASSERT_EQ(actual.Width(), expected.Width());
+    ASSERT_EQ(actual.Height(), expected.Height());
+    for (int y = 0; y < expected.Height(); ++y)
+        for (int x = 0; x < expected.Width(); ++x)
+            ASSERT_EQ(actual.Canvas().Pixel(x, y), expected.Canvas().Pixel(x, y)) << "pixel " << x << ", " << y;
+}
+
+std::string DescriptionOf(const Bytes& png) {
+    for (const testing::ParsedChunk& chunk : testing::ParseChunks(png)) {
+        const std::string text(chunk.data.begin(), chunk.data.end());
+        if (chunk.type == "tEXt" && text.starts_with(std::string("Description\0", 12))) return text.substr(12);
+    }
+    return "";
+}
+
+class ComposeCommandTest : public ::testing::TestWithParam<ComposeCase> {
+protected:
+    // The case's pictures in order, each filled with its own colour; in a folder per list when
+    // asked, else named one by one.
+    std::vector<std::string> WritePictures(const ComposeCase& c, bool inFolders) {
+        std::vector<std::string> arguments = {"compose", c.family};
+        int index = 0;
+        for (const PictureList& list : c.lists) {
+            const fs::path folder = dir.path() / list.option.substr(2);
+            fs::create_directory(folder);
+            arguments.push_back(list.option);
+            if (inFolders) arguments.push_back(folder.string());
+            for (std::size_t i = 0; i < list.cells.size(); ++i) {
+                // Zero-padded, so that the names sort as the cells go.
+                const std::string name = (folder / ("icon" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png")).string();
+                WriteFilled(name, list.width, list.height, UniqueColor(index++));
+                if (!inFolders) arguments.push_back(name);
+            }
+        }
+        return arguments;
+    }
+
+    testing::TempDir dir;
+};
+
+TEST_P(ComposeCommandTest, EveryPictureFillsItsCellAndTheSheetIsTaggedOrPacked) {
+    const ComposeCase& c = GetParam();
+    for (bool inFolders : {false, true}) {
+        SCOPED_TRACE(inFolders ? "folders" : "files");
+        std::vector<std::string> arguments = WritePictures(c, inFolders);
+        const std::string out = dir.File(c.output);
+        arguments.push_back(out);
+        const testing::CliRun run = RunCli(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+
+        Bytes png = testing::ReadBytes(out);
+        if (!c.arrangement.empty()) {
+            ASSERT_TRUE(HasSliMagic(png));
+            const std::size_t offset = FindEmbeddedPng(png);
+            const std::string title = fs::path(c.output).stem().string();
+            EXPECT_EQ(std::string(png.begin() + 56, png.begin() + 56 + static_cast<std::ptrdiff_t>(title.size())), title);
+            EXPECT_EQ(png[76 + title.size()], c.arrangement[0]);
+            EXPECT_EQ(png[77 + title.size()], c.arrangement[1]);
+            png.erase(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(offset));
+        }
+        EXPECT_EQ(DescriptionOf(png), c.description);
+        EXPECT_EQ(run.out, c.description.empty() ? "" : "[ICN" + c.family.substr(1, 4) + "]" + out + "\n");
+
+        TBitmap sheet;
+        LoadPng(png, sheet);
+        EXPECT_EQ(sheet.PixelFormat(), pf24bit);
+        TBitmap expected;
+        PaintExpectedSheet(c, expected);
+        ExpectSamePixels(sheet, expected);
+        fs::remove_all(dir.path());
+        fs::create_directory(dir.path());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ComposeCommandTest, ::testing::ValuesIn(ComposeCases()),
+                         [](const ::testing::TestParamInfo<ComposeCase>& param) { return param.param.name; });
+
+// A picture whose every pixel tells where it was, to see how a scaled copy took its pixels.
+TColor PatternColor(int x, int y) { return RGB(static_cast<std::uint8_t>(3 * x), static_cast<std::uint8_t>(2 * y), 99); }
+
+std::string WritePattern(const std::string& fileName, int width, int height) {
+    TBitmap picture;
+    picture.SetPixelFormat(pf24bit);
+    picture.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) picture.Canvas().SetPixel(x, y, PatternColor(x, y));
+    SavePng(picture, fileName);
+    return fileName;
+}
+
+TEST(ComposeCommand, APictureOfTheWrongSizeIsAnErrorUnlessFitScalesIt) {
+    testing::TempDir dir;
+    struct Case {
+        std::string family;
+        std::string wrongOption;   // the list whose first picture has the wrong size
+        int width;                 // its size
+        int height;
+        std::vector<PictureList> lists;  // the right sizes; the wrong picture's cell first
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a5503sa", "--normal", 40, 43,
+         {{"--normal", 80, 86, A5503SACells(kOneIcon, 0)}, {"--selected", 80, 86, A5503SACells(kOneIcon, 3)}},
+         "40 x 43 pixels, but a normal picture is 80 x 86"},
+        {"a5503sa", "--selected", 160, 172,
+         {{"--normal", 80, 86, A5503SACells(kOneIcon, 0)}, {"--selected", 80, 86, A5503SACells(kOneIcon, 3)}},
+         "160 x 172 pixels, but a selected picture is 80 x 86"},
+        {"a3012ca", "--big", 55, 37,
+         {{"--small", 38, 25, MenuCells([](int c, int r) { return At(38 * c, 25 * r, 38, 25); })},
+          {"--big", 54, 37, MenuCells([](int c, int r) { return At(54 * c, 100 + 37 * r, 54, 37); })}},
+         "55 x 37 pixels, but a big icon is 54 x 37"},
+        {"a5403ca", "--base", 120, 160,
+         {{"--base", 240, 320, {At(0, 0, 240, 320)}},
+          {"--selected", 92, 92, MenuCells([](int c, int r) { return At(241 + 93 * c, 93 * r, 92, 92); })}},
+         "120 x 160 pixels, but a base screen is 240 x 320"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family + " " + c.wrongOption);
+        std::vector<std::string> arguments = {"compose", c.family};
+        std::string wrong;
+        TRect wrongCell;
+        int index = 0;
+        for (const PictureList& list : c.lists) {
+            arguments.push_back(list.option);
+            for (std::size_t i = 0; i < list.cells.size(); ++i) {
+                const std::string name = dir.File(list.option.substr(2) + std::to_string(i) + ".png");
+                if (i == 0 && list.option == c.wrongOption) {
+                    wrong = WritePattern(name, c.width, c.height);
+                    wrongCell = list.cells[0];
+                } else {
+                    WriteFilled(name, list.width, list.height, UniqueColor(index));
+                }
+                ++index;
+                arguments.push_back(name);
+            }
+        }
+        const std::string out = dir.File("out.png");
+        arguments.push_back(out);
+
+        const testing::CliRun refused = RunCli(arguments);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "norvaldi-cli: " + wrong + ": " + c.message + " (--fit scales it to that)\n");
+        EXPECT_FALSE(fs::exists(out)) << "nothing is written";
+
+        arguments.insert(arguments.begin() + 2, "--fit");
+        const testing::CliRun fitted = RunCli(arguments);
+        ASSERT_EQ(fitted.status, 0) << fitted.err;
+        TBitmap sheet;
+        LoadPng(testing::ReadBytes(out), sheet);
+        // Destination pixel (dx, dy) takes source pixel (dx * w / cellWidth, dy * h / cellHeight).
+        for (int dy = 0; dy < wrongCell.Height(); ++dy)
+            for (int dx = 0; dx < wrongCell.Width(); ++dx)
+                ASSERT_EQ(sheet.Canvas().Pixel(wrongCell.Left + dx, wrongCell.Top + dy),
+                          PatternColor(dx * c.width / wrongCell.Width(), dy * c.height / wrongCell.Height()))
+                    << dx << ", " << dy;
+        fs::remove(out);
+    }
+}
+
+// The nine-icon A5503SA pictures, filled with their unique colours, and the case that describes them.
+std::vector<std::string> WriteGridPictures(const testing::TempDir& dir) {
+    std::vector<std::string> arguments = {"compose", "a5503sa"};
+    int index = 0;
+    for (const char* option : {"--normal", "--selected"}) {
+        arguments.push_back(option);
+        for (int i = 0; i < 9; ++i) {
+            arguments.push_back(WriteFilled(dir.File(option + 2 + std::to_string(i) + ".png"), 80, 86, UniqueColor(index++)));
+        }
+    }
+    return arguments;
+}
+
+TEST(ComposeCommand, PaletteWritesAnEightBitSheetOfExactlyItsColoursWithTheTransparentOneFirst) {
+    testing::TempDir dir;
+    const TColor transparent = RGB(1, 2, 3);  // on no pixel: it still takes entry 0
+    struct Case {
+        TColor transColor;
+        std::size_t entries;  // the 18 pictures' colours (they cover the sheet), and the transparent one
+        std::string trns;
+    };
+    const std::vector<Case> cases = {{clNone, 18, ""}, {transparent, 19, std::string(1, '\0')}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transColor);
+        std::vector<std::string> arguments = WriteGridPictures(dir);
+        arguments.insert(arguments.begin() + 2, "--palette");
+        if (c.transColor != clNone) {
+            arguments.insert(arguments.begin() + 2, {"--transparent", "0x030201"});
+        }
+        const std::string out = dir.File("grid.png");
+        arguments.push_back(out);
+        const testing::CliRun run = RunCli(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+
+        const Bytes png = testing::ReadBytes(out);
+        const auto chunks = testing::ParseChunks(png);
+        ASSERT_FALSE(chunks.empty());
+        EXPECT_EQ(chunks[0].data[8], 8) << "bit depth";
+        EXPECT_EQ(chunks[0].data[9], 3) << "colour type: palette";
+        std::string trns;
+        for (const auto& chunk : chunks) {
+            if (chunk.type == "PLTE") {
+                EXPECT_EQ(chunk.data.size(), 3 * c.entries);
+            }
+            if (chunk.type == "tRNS") trns.assign(chunk.data.begin(), chunk.data.end());
+        }
+        EXPECT_EQ(trns, c.trns) << "entry 0 alone is transparent";
+
+        TBitmap sheet;
+        TZYLPNG reader;
+        reader.SetImage(&sheet);
+        reader.LoadFromFile(out);
+        EXPECT_EQ(sheet.PixelFormat(), pf8bit);
+        EXPECT_EQ(reader.TransColor(), c.transColor == clNone ? clNone : PaletteIndex(0));
+        if (c.transColor != clNone) {
+            TPaletteEntry first{};
+            ASSERT_EQ(GetPaletteEntries(sheet.Palette(), 0, 1, &first), 1);
+            EXPECT_EQ(RGB(first.peRed, first.peGreen, first.peBlue), transparent);
+        }
+        TBitmap expected;
+        PaintExpectedSheet(CaseNamed("a5503sa_grid"), expected);
+        ExpectSamePixels(sheet, expected);
+    }
+}
+
+TEST(ComposeCommand, PaletteRefusesASheetOfMoreThan256Colours) {
+    testing::TempDir dir;
+    std::vector<std::string> arguments = {"compose", "a5403ca", "--palette", "--base",
+                                          WritePattern(dir.File("base.png"), 240, 320), "--selected"};
+    for (int i = 0; i < 12; ++i) arguments.push_back(WriteFilled(dir.File(std::to_string(i) + ".png"), 92, 92, UniqueColor(i)));
+    const std::string out = dir.File("sheet.png");
+    arguments.push_back(out);
+    const testing::CliRun run = RunCli(arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(out + ": the sheet has "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" colours; a palette sheet (--palette) holds 256 at most"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(out));
+
+    arguments.erase(arguments.begin() + 2);
+    ASSERT_EQ(RunCli(arguments).status, 0) << "without --palette the same sheet is 24-bit RGB";
+    const auto chunks = testing::ParseChunks(testing::ReadBytes(out));
+    EXPECT_EQ(chunks[0].data[9], 2) << "colour type: RGB";
+}
+
+TEST(ComposeCommand, TheTransparentColourOfAnRgbSheet) {
+    testing::TempDir dir;
+    std::vector<std::string> arguments = WriteGridPictures(dir);
+    arguments.insert(arguments.begin() + 2, {"--transparent", "0x1F00E6"});
+    arguments.push_back(dir.File("grid.png"));
+    ASSERT_EQ(RunCli(arguments).status, 0);
+    TBitmap sheet;
+    TZYLPNG reader;
+    reader.SetImage(&sheet);
+    reader.LoadFromFile(dir.File("grid.png"));
+    EXPECT_EQ(reader.TransColor(), 0x1F00E6);
+    EXPECT_EQ(sheet.PixelFormat(), pf24bit);
+}
+
+TEST(ComposeCommand, WrongCommandLinesWriteNothing) {
+    testing::TempDir dir;
+    const std::string icon = WriteFilled(dir.File("icon.png"), 80, 86, UniqueColor(0));
+    const std::string other = WriteFilled(dir.File("other.png"), 80, 86, UniqueColor(1));
+    fs::create_directory(dir.File("empty"));
+    const std::string out = dir.File("out.png");
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"compose"}, 2, "compose needs a family of sheets: a3012ca, a5403ca, a5503sa"},
+        {{"compose", "a9999", out}, 2, "unknown family of sheets \"a9999\""},
+        {{"compose", "a5503sa", "--fit"}, 2, "compose needs pictures and an output file"},
+        {{"compose", "a5503sa", out}, 2, "takes 1, 5 or 9 normal pictures (--normal), not 0"},
+        {{"compose", "a5503sa", "--normal"}, 2, "--normal needs files or a folder"},
+        {{"compose", "a5503sa", "--normal", icon, icon, "--selected", other, other, out}, 2,
+         "compose a5503sa takes 1, 5 or 9 normal pictures (--normal), not 2"},
+        {{"compose", "a5503sa", "--normal", icon, "--selected", other, other, out}, 2,
+         "compose a5503sa takes 1 selected picture (--selected), not 2"},
+        {{"compose", "a5503sa", "--normal", dir.File("empty"), "--selected", other, out}, 2,
+         "takes 1, 5 or 9 normal pictures (--normal), not 0"},
+        {{"compose", "a3012ca", "--small", icon, "--big", icon, out}, 2, "takes 12 small icons (--small), not 1"},
+        {{"compose", "a5403ca", "--base", icon, "--selected", icon, out}, 2, "takes 12 selected icons (--selected), not 1"},
+        {{"compose", "a5403ca", "--small", icon, out}, 2, "unknown option \"--small\""},
+        {{"compose", "a3012ca", "--small", icon, "--big", icon, dir.File("out.sli")}, 2, "only A5503SA sheets go into .sli files"},
+        {{"compose", "a5503sa", "--transparent", "index:3", "--normal", icon, "--selected", other, out}, 2,
+         "--transparent takes -1 or 0xBBGGRR"},
+        {{"compose", "a5503sa", "--fit=1", "--normal", icon, "--selected", other, out}, 2, "--fit takes no value"},
+        {{"compose", "a5503sa", out, "--normal", icon, "--selected", other, "--", dir.File("two.png")}, 2,
+         "compose takes one output file, the last file on the command line"},
+        // The output forgotten: the last picture would be it.
+        {{"compose", "a5503sa", "--normal", icon, "--selected", other}, 2, "takes 1 selected picture (--selected), not 0"},
+        {{"compose", "a5503sa", "--normal", icon, "--selected", other, icon}, 1,
+         icon + ": the output would replace one of the pictures"},
+        {{"compose", "a5503sa", "--normal", icon, "--selected", other, "--", icon}, 1,
+         icon + ": the output would replace one of the pictures"},
+        {{"compose", "a5503sa", "--normal", dir.File("missing.png"), "--selected", other, out}, 1, "missing.png"},
+    };
+    for (const Case& c : cases) {
+        const testing::CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.message << "\n" << run.err;
+        EXPECT_FALSE(fs::exists(out)) << c.message;
+        EXPECT_FALSE(fs::exists(dir.File("out.sli"))) << c.message;
+    }
+    EXPECT_EQ(testing::ReadBytes(icon), testing::ReadBytes(WriteFilled(dir.File("again.png"), 80, 86, UniqueColor(0))))
+        << "the pictures are untouched";
+}
+
+TEST(ComposeCommand, AFolderGivesItsPngFilesSortedByName) {
+    testing::TempDir dir;
+    const fs::path normal = dir.path() / "normal";
+    fs::create_directory(normal);
+    // Written out of order, with a file that is no PNG and a folder beside them.
+    const std::vector<std::string> names = {"b.PNG", "a.png", "e.png", "c.png", "d.png"};
+    const std::vector<int> colorOf = {1, 0, 4, 2, 3};  // by name: a, b, c, d, e
+    for (std::size_t i = 0; i < names.size(); ++i) WriteFilled((normal / names[i]).string(), 80, 86, UniqueColor(colorOf[i]));
+    testing::WriteBytes((normal / "notes.txt").string(), testing::BytesOf("not a picture"));
+    fs::create_directory(normal / "sub.png");
+    std::vector<std::string> arguments = {"compose", "a5503sa", "--normal", normal.string(), "--selected"};
+    for (int i = 0; i < 5; ++i) arguments.push_back(WriteFilled(dir.File("s" + std::to_string(i) + ".png"), 80, 86, UniqueColor(5 + i)));
+    arguments.push_back(dir.File("cross.png"));
+    const testing::CliRun run = RunCli(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    TBitmap sheet;
+    LoadPng(testing::ReadBytes(dir.File("cross.png")), sheet);
+    for (int i = 0; i < 5; ++i) {
+        const auto [c, r] = kCross[static_cast<std::size_t>(i)];
+        EXPECT_EQ(sheet.Canvas().Pixel(80 * c + 40, 86 * r + 43), UniqueColor(i)) << "normal picture " << i;
+    }
+}
+
+}  // namespace
+}  // namespace norvaldi
