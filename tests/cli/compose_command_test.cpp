@@ -403,6 +403,7 @@ TEST(ComposeCommand, WrongCommandLinesWriteNothing) {
     testing::TempDir dir;
     const std::string icon = WriteFilled(dir.File("icon.png"), 80, 86, UniqueColor(0));
     const std::string other = WriteFilled(dir.File("other.png"), 80, 86, UniqueColor(1));
+    const Bytes iconBytes = testing::ReadBytes(icon);
     fs::create_directory(dir.File("empty"));
     const std::string out = dir.File("out.png");
     struct Case {
@@ -446,8 +447,7 @@ TEST(ComposeCommand, WrongCommandLinesWriteNothing) {
         EXPECT_FALSE(fs::exists(out)) << c.message;
         EXPECT_FALSE(fs::exists(dir.File("out.sli"))) << c.message;
     }
-    EXPECT_EQ(testing::ReadBytes(icon), testing::ReadBytes(WriteFilled(dir.File("again.png"), 80, 86, UniqueColor(0))))
-        << "the pictures are untouched";
+    EXPECT_EQ(testing::ReadBytes(icon), iconBytes) << "the pictures are untouched";
 }
 
 TEST(ComposeCommand, AFolderGivesItsPngFilesSortedByName) {
