@@ -8,6 +8,7 @@
 #include "cli/compose_command.h"
 #include "cli/decode_command.h"
 #include "cli/encode_command.h"
+#include "cli/info_command.h"
 #include "cli/preview_command.h"
 #include "cli/sheet_command.h"
 #include "cli/sli_command.h"
@@ -31,6 +32,7 @@ constexpr Subcommand kSubcommands[] = {
     {"sheet", norvaldi::cli::RunSheetCommand},
     {"compose", norvaldi::cli::RunComposeCommand},
     {"preview", norvaldi::cli::RunPreviewCommand},
+    {"info", norvaldi::cli::RunInfoCommand},
 };
 
 int Dispatch(Arguments arguments) {

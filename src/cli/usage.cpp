@@ -29,6 +29,7 @@ void PrintSynopsis(std::ostream& out) {
         << "       " << kProgram << " compose a5403ca --base B.png --selected S... [OPTION...] OUT.png\n"
         << "       " << kProgram << " compose a5503sa --normal N... --selected S... [OPTION...] OUT\n"
         << "       " << kProgram << " preview SHEET.png|FILE.sli OUT.png [OPTION...]\n"
+        << "       " << kProgram << " info [--json] FILE...\n"
         << "       " << kProgram << " --help\n"
         << "       " << kProgram << " --version\n";
 }
@@ -161,6 +162,14 @@ void PrintUsage(std::ostream& out) {
         << "                    picture only at 1,1 and by default its normal one)\n"
         << "  --abstract        the A3012CA screen in the dark \"Abstract\" style\n"
         << "  --family F        show the sheet as a3012ca, a5403ca or a5503sa\n"
+        << "\n"
+        << "info          Prints one line per PNG or .sli file, without decoding its picture:\n"
+        << "              the size, colour type and bit depth, interlace, the handset kind\n"
+        << "              its tag names (the label tag prints, or untagged) and whether the\n"
+        << "              Copyright chunk is there; for an .sli file first its title, its\n"
+        << "              arrangement and then the same of the sheet inside. A damaged\n"
+        << "              file's line gives the reason, and the exit status is 1.\n"
+        << "  --json            one JSON object per line instead\n"
         << "\n"
         << "Exit status: 0 when every file was converted, 1 when any was not, 2 when the\n"
         << "command line was wrong.\n";

@@ -17,6 +17,14 @@ constexpr int kFollowedLengths = 2;
 
 [[noreturn]] void ThrowDamaged(const std::string& what) { throw ESliFileError("damaged .sli file: " + what); }
 
+// The magic and the fixed header before the TITL block.
+void CheckFixedHeader(std::span<const std::uint8_t> file) {
+    if (!HasSliMagic(file)) {
+        throw ESliFileError("not an .sli file: it does not start with \"" + std::string(kSliMagic) + "\"");
+    }
+    if (file.size() < kSliTitleBlockOffset) ThrowDamaged("the file ends inside its header");
+}
+
 // The position the block length at position leads to.
 std::size_t FollowBlockLength(std::span<const std::uint8_t> file, std::size_t position) {
     if (file.size() - position < kLengthFieldSize) {
@@ -48,14 +56,25 @@ bool HasSliMagic(std::span<const std::uint8_t> file) {
 }
 
 std::size_t FindEmbeddedPng(std::span<const std::uint8_t> file) {
-    if (!HasSliMagic(file)) {
-        throw ESliFileError("not an .sli file: it does not start with \"" + std::string(kSliMagic) + "\"");
-    }
-    if (file.size() < kSliTitleBlockOffset) ThrowDamaged("the file ends inside its header");
+    CheckFixedHeader(file);
     std::size_t position = kSliTitleBlockOffset;
     for (int followed = 0; followed < kFollowedLengths; ++followed) position = FollowBlockLength(file, position);
     if (file.size() - position <= kSliBlockHeaderSize) ThrowDamaged("no PNG follows the DLID block header");
     return position + kSliBlockHeaderSize;
+}
+
+SliHeader ReadSliHeader(std::span<const std::uint8_t> file) {
+    CheckFixedHeader(file);
+    const std::size_t titleEnd = FollowBlockLength(file, kSliTitleBlockOffset);
+    if (titleEnd - kSliTitleBlockOffset < kSliBlockHeaderSize) {
+        ThrowDamaged("the TITL block length " + std::to_string(titleEnd - kSliTitleBlockOffset) +
+                     " is shorter than its block header");
+    }
+    const std::size_t arrangementAt = titleEnd + kSliBlockHeaderSize + kSliIconDataKind.size();
+    if (file.size() < arrangementAt + 2) ThrowDamaged("the file ends before the DLIH block's arrangement bytes");
+    const auto title = file.begin() + static_cast<std::ptrdiff_t>(kSliTitleBlockOffset + kSliBlockHeaderSize);
+    return {std::string(title, file.begin() + static_cast<std::ptrdiff_t>(titleEnd)),
+            {file[arrangementAt], file[arrangementAt + 1]}};
 }
 
 std::span<const std::uint8_t> EmbeddedPngBytes(std::span<const std::uint8_t> file) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "sli/sli_format.h"
 
@@ -25,5 +26,18 @@ std::size_t FindEmbeddedPng(std::span<const std::uint8_t> file);
 // file when its chunks end without one or it lacks the PNG signature. Raises ESliFileError as
 // FindEmbeddedPng does.
 std::span<const std::uint8_t> EmbeddedPngBytes(std::span<const std::uint8_t> file);
+
+// What an .sli file says besides its sheet: the title's bytes as stored (Shift-JIS) and the
+// arrangement bytes.
+struct SliHeader {
+    std::string title;
+    SliArrangement arrangement;
+};
+
+// Reads the title and the arrangement bytes, finding the blocks by the TITL block's length as
+// FindEmbeddedPng does (tags are not compared). Raises ESliFileError for a file without the
+// magic, a TITL length shorter than its block header or leading outside the file, or a file
+// that ends before the arrangement bytes.
+SliHeader ReadSliHeader(std::span<const std::uint8_t> file);
 
 }  // namespace norvaldi

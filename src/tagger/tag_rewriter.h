@@ -47,6 +47,10 @@ std::string_view KindLogLabel(std::uint8_t kind);
 // The name of a kind code on the command line ("auto", "a3012ca" ... "png"); "" for others.
 std::string_view KindName(std::uint8_t kind);
 
+// The kind whose Description chunk this is: a tEXt chunk's type and data exactly as the
+// rewriter inserts them for a kind 1 to 11; nothing for any other chunk.
+std::optional<std::uint8_t> KindOfDescriptionChunk(std::span<const std::uint8_t> typeAndData);
+
 // The kind code that text names: a code 0 to 12 in decimal or a kind name in any letter
 // case; nothing when it names no kind.
 std::optional<std::uint8_t> KindFromName(std::string_view text);
