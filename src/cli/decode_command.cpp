@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -61,7 +62,11 @@ std::string LoadSummary(const TZYLPNG& png, const TBitmap& bitmap) {
            " gray=" + (png.GrayScale ? "1" : "0") + " alpha=" + (png.HasAlpha ? "1" : "0");
 }
 
-void Decode(const DecodeRequest& request) {
+void PrintFailure(const DecodeRequest& request, std::string_view what) {
+    std::cerr << "norvaldi-cli: " << request.input << ": " << what << std::endl;
+}
+
+int Decode(const DecodeRequest& request) {
     TMemoryStream file;
     file.LoadFromFile(request.input);
     TBitmap bitmap;
@@ -70,10 +75,17 @@ void Decode(const DecodeRequest& request) {
     png.SetImage(&bitmap);
     png.SetABmp(&alpha);
     png.LoadFromStream(file);
+    // The reader makes the bitmap at the image data and refuses image data for an image of no
+    // pixels, so a bitmap still empty means the file ended, or came to IEND, before any.
+    if (bitmap.Empty()) {
+        PrintFailure(request, "no image data in the file");
+        return kExitFailed;
+    }
     bitmap.SaveToFile(request.output);
     // Alpha that the load had no use for (an opaque image, or a colour key) leaves no file.
     if (request.alphaOutput && png.HasAlpha) alpha.SaveToFile(*request.alphaOutput);
     std::cout << LoadSummary(png, bitmap) << std::endl;
+    return kExitDone;
 }
 
 }  // namespace
@@ -82,10 +94,9 @@ int RunDecodeCommand(Arguments arguments) {
     DecodeRequest request;
     if (std::optional<int> status = ReadDecodeArguments(arguments, request)) return *status;
     try {
-        Decode(request);
-        return kExitDone;
+        return Decode(request);
     } catch (const Exception& error) {
-        std::cerr << "norvaldi-cli: " << request.input << ": " << error.what() << std::endl;
+        PrintFailure(request, error.what());
         return kExitFailed;
     }
 }

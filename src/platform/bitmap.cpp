@@ -7,6 +7,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/pixel_format.h"
+#include "platform/zeroed_memory.h"
 
 namespace norvaldi {
 
@@ -15,7 +16,7 @@ struct TBitmap::Image {
     int width = 0;
     int height = 0;
     int lineSize = 0;
-    std::vector<std::uint8_t> bits;
+    ZeroedMemory bits;  // pages become resident as rows are written
     HPALETTE palette;
     bool transparent = false;
     TColor transparentColor = clNone;
@@ -47,16 +48,17 @@ HPALETTE PaletteForFormat(const HPALETTE& palette, int bitCount) {
 // The bytes of one row, or EOutOfResources when the row or the whole image passes the limit.
 int CheckedRowBytes(int width, int height, int bitCount) {
     const std::int64_t rowBytes = RowBytes(width, bitCount);
-    if (rowBytes > kMaxBitmapBytes || rowBytes * height > kMaxBitmapBytes)
+    if (rowBytes > kMaxBitmapRowBytes || rowBytes * height > kMaxBitmapBytes)
         throw EOutOfResources("ビットマップが大きすぎます (" + std::to_string(width) + " × " + std::to_string(height) +
                               " ピクセル、" + std::to_string(bitCount) + " ビット): 画素は " +
                               std::to_string(kMaxBitmapBytes) + " バイトまでです");
     return static_cast<int>(rowBytes);
 }
 
-std::vector<std::uint8_t> AllocatePixels(int lineSize, int height) {
+// Zero pixels that take no memory until written, so rows a load never reaches stay 0 for free.
+ZeroedMemory AllocatePixels(int lineSize, int height) {
     try {
-        return std::vector<std::uint8_t>(static_cast<std::size_t>(lineSize) * static_cast<std::size_t>(height));
+        return ZeroedMemory(static_cast<std::size_t>(lineSize) * static_cast<std::size_t>(height));
     } catch (const std::bad_alloc&) {
         throw EOutOfResources("ビットマップのメモリを確保できません");
     }
@@ -91,11 +93,11 @@ void TBitmap::SetSize(int width, int height) {
     if (width == image_->width && height == image_->height) return;
     const int bitCount = image_->BitCount();
     const int lineSize = CheckedRowBytes(width, height, bitCount);
-    std::vector<std::uint8_t> bits = AllocatePixels(lineSize, height);
+    ZeroedMemory bits = AllocatePixels(lineSize, height);
     const int keptRows = std::min(height, image_->height);
     const int keptPixels = std::min(width, image_->width);
     for (int y = 0; y < keptRows; ++y)
-        CopyRowStart(bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(lineSize), ScanLine(y),
+        CopyRowStart(bits.Data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(lineSize), ScanLine(y),
                      keptPixels, bitCount);
     image_->width = width;
     image_->height = height;
@@ -144,7 +146,7 @@ std::uint8_t* TBitmap::ScanLine(int row) { return const_cast<std::uint8_t*>(std:
 const std::uint8_t* TBitmap::ScanLine(int row) const {
     if (row < 0 || row >= image_->height || image_->width == 0)
         throw EInvalidGraphic("走査線の番号 " + std::to_string(row) + " がビットマップの範囲外です");
-    return image_->bits.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(image_->lineSize);
+    return image_->bits.Data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(image_->lineSize);
 }
 
 bool TBitmap::Transparent() const { return image_->transparent; }

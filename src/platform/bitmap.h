@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,9 +49,11 @@ private:
     TBitmap& bitmap_;
 };
 
-// The most bytes of pixels one bitmap may hold (and the longest row): larger sizes raise
+// The most bytes of pixels one bitmap may hold: 4 GiB where the address space has room for it
+// (64-bit builds), 1 GiB otherwise. A row must also fit an int. Larger sizes raise
 // EOutOfResources instead of allocating.
-constexpr std::int64_t kMaxBitmapBytes = std::int64_t{1} << 30;
+constexpr std::int64_t kMaxBitmapBytes = sizeof(void*) >= 8 ? std::int64_t{1} << 32 : std::int64_t{1} << 30;
+constexpr std::int64_t kMaxBitmapRowBytes = std::min<std::int64_t>(kMaxBitmapBytes, std::numeric_limits<int>::max());
 
 // A device-independent bitmap: rows top-down, each padded to a multiple of 4 bytes;
 // pixel formats 1, 4, 8 (with a palette), 15 (5-5-5), 16 (5-6-5), 24 (B, G, R) and
@@ -71,9 +75,10 @@ public:
 
     int Width() const override;
     int Height() const override;
-    // Size changes keep the pixels that still fit; new pixels are 0; a negative size counts
-    // as 0. A size whose row or pixels would pass kMaxBitmapBytes raises EOutOfResources and
-    // leaves the bitmap as it was.
+    // Size changes keep the pixels that still fit; new pixels are 0 (and take no memory until
+    // written); a negative size counts as 0. A size whose row would pass kMaxBitmapRowBytes or
+    // whose pixels would pass kMaxBitmapBytes raises EOutOfResources and leaves the bitmap as
+    // it was.
     void SetWidth(int width) override;
     void SetHeight(int height) override;
     void SetSize(int width, int height);

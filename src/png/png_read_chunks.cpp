@@ -15,7 +15,7 @@ constexpr auto kHeaderBytes = static_cast<std::int32_t>(kPngIhdrDataSize);
 constexpr auto kCRCBytes = static_cast<std::int32_t>(kPngChunkCrcSize);
 constexpr std::string_view kCommentLineEnd = "\r\n";
 
-// Grey colour value of one grey level; the product wraps like the 32-bit original.
+// Grey colour value of one grey level (0..255).
 std::int32_t GrayColor(std::uint32_t level) { return static_cast<std::int32_t>(level * 0x010101u); }
 
 }  // namespace
@@ -69,6 +69,7 @@ void TZYLPNGReadStream::ResetLoadState() {
     if (GIFExtRecord != nullptr) *GIFExtRecord = TPNGGIFExtension{};
     if (ChrmRecord != nullptr) *ChrmRecord = TPNGChromaticities{};
     SourceBitCount = 0;
+    SampleDepth = 0;
 }
 
 void TZYLPNGReadStream::ReadSignature() {
@@ -142,6 +143,7 @@ void TZYLPNGReadStream::ReadHeader() {
     Width = static_cast<std::int32_t>(ReadMDword());
     Height = static_cast<std::int32_t>(ReadMDword());
     SourceBitCount = Read1Byte();
+    SampleDepth = SourceBitCount;
     // The upper five bits of the colour type are ignored, so type 8 reads as grey.
     std::int32_t colorType = Read1Byte() & 7;
     if (colorType == 1 || colorType == 5 || colorType == 7) throw EZYLPNG(kPNGErrorColorType);
@@ -179,19 +181,19 @@ void TZYLPNGReadStream::ReadPalette() {
 
 std::uint8_t TZYLPNGReadStream::ReadSampleByte() {
     const std::uint16_t sample = ReadMWord();
-    return static_cast<std::uint8_t>(SourceBitCount > 8 ? sample >> 8 : sample & 0xFF);
+    return static_cast<std::uint8_t>(SampleDepth > 8 ? sample >> 8 : sample & 0xFF);
 }
 
+// A grey sample as a colour value, or -1 when it lies beyond the image's sample range: such a
+// sample names no grey level, and its bits would otherwise spill into a palette-index colour.
 std::int32_t TZYLPNGReadStream::ReadGrayColor() {
     std::uint32_t level = ReadMWord();
-    if (SourceBitCount > 8) level >>= 8;
+    UseChunkBytes(2);
+    if (SampleDepth < 16 && level >> SampleDepth != 0) return -1;
+    if (SampleDepth > 8) level >>= 8;
     // Depths 1, 2 and 4 get a grey palette spread over 0..255, so the level is spread the same
     // way: the colour value then names the colour the transparent or background pixels show.
-    if (SourceBitCount == 1 || SourceBitCount == 2 || SourceBitCount == 4) {
-        const std::uint32_t top = (1u << SourceBitCount) - 1;
-        if (level <= top) level = level * 255 / top;
-    }
-    UseChunkBytes(2);
+    if (SampleDepth == 1 || SampleDepth == 2 || SampleDepth == 4) level = level * 255 / ((1u << SampleDepth) - 1);
     return GrayColor(level);
 }
 
@@ -209,10 +211,13 @@ void TZYLPNGReadStream::ReadTransColor() {
         case 0: TransColor = ReadGrayColor(); break;
         case 2: TransColor = ReadRGBColor(); break;
         case 3: {
-            // Never more entries than the palette has, so the table cannot overflow.
+            // Never more entries than the palette has, so the table cannot overflow. A table
+            // that gives no entry (before the palette, or empty) is passed over like a chunk
+            // out of place.
             const std::int32_t n = std::min(ChunkLeft, ColorCount);
+            if (n <= 0) return;
             ReadByte(AlphaTable.data(), n);
-            UseChunkBytes(std::max(n, 0));
+            UseChunkBytes(n);
             TransColor = kPaletteAlphaPending;
             break;
         }

@@ -143,18 +143,19 @@ LineBuffers LineBuffersFor(std::int32_t width, std::int32_t pixelBits, std::int3
 
 // Refuses, before anything is allocated, an image whose bitmap, alpha bitmap or line buffers
 // could not be held. The line buffers count on their own: an image of no rows may still
-// claim rows of gigabytes.
+// claim rows of gigabytes. Image data for an image without pixels cannot be read either.
 void TZYLPNGReadStream::CheckImageSize() const {
     const std::int32_t pngLine = GetLineSize(Width, Info.PixelBits);
     const std::int32_t dibLine = GetLineSize(Width, BitCount);
     const std::int32_t alphaLine = GetLineSize(Width, 8);
     if (Height < 0 || pngLine < 0 || dibLine < 0 || alphaLine < 0 ||
-        LineBuffersFor(Width, Info.PixelBits, BitCount).Total() > kMaxBitmapBytes)
+        LineBuffersFor(Width, Info.PixelBits, BitCount).Total() > kPNGMaxBitmapBytes)
         throw EZYLPNG(kPNGImageTooLarge);
-    if (std::int64_t{dibLine} * Height > kMaxBitmapBytes) throw EZYLPNG(kPNGImageTooLarge);
+    if (std::int64_t{dibLine} * Height > kPNGMaxBitmapBytes) throw EZYLPNG(kPNGImageTooLarge);
     const bool mayHaveAlpha = HasAlpha || TransColor == kPaletteAlphaPending;
-    if (AlphaBitmap != nullptr && mayHaveAlpha && std::int64_t{alphaLine} * Height > kMaxBitmapBytes)
+    if (AlphaBitmap != nullptr && mayHaveAlpha && std::int64_t{alphaLine} * Height > kPNGMaxBitmapBytes)
         throw EZYLPNG(kPNGImageTooLarge);
+    if (Width == 0 || Height == 0) throw EZYLPNG(kPNGReadError);
 }
 
 void TZYLPNGReadStream::ResolvePaletteTransparency() {
@@ -208,19 +209,19 @@ void TZYLPNGReadStream::GetBufMem() {
     FreeBufMem();
     const LineBuffers sizes = LineBuffersFor(Width, Info.PixelBits, BitCount);
     try {
-        BufBlock = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(sizes.Total()));
+        BufBlock = ZeroedMemory(static_cast<std::size_t>(sizes.Total()));
     } catch (const std::bad_alloc&) {
         throw EZYLPNG(kPNGImageTooLarge);
     }
-    Info.CurLine = BufBlock.get();
-    Info.PrevLine = BufBlock.get() + sizes.pngLine;
-    ConvLine = BufBlock.get() + 2 * sizes.pngLine;
+    Info.CurLine = BufBlock.Data();
+    Info.PrevLine = BufBlock.Data() + sizes.pngLine;
+    ConvLine = BufBlock.Data() + 2 * sizes.pngLine;
     AlphaLine = ConvLine + sizes.convLine;
     DIBLineSize = static_cast<std::int32_t>(sizes.convLine - 4);
 }
 
 void TZYLPNGReadStream::FreeBufMem() {
-    BufBlock.reset();
+    BufBlock = ZeroedMemory();
     Info.CurLine = nullptr;
     Info.PrevLine = nullptr;
     ConvLine = nullptr;
@@ -288,7 +289,9 @@ void TZYLPNGReadStream::DecodeImageRows() {
         TPassRows rows;
         if (!BeginPass(pass, width, height, rows)) continue;
         Info.LineSize = static_cast<std::int32_t>((std::int64_t{PassWidth} * Info.PixelBits + 7) / 8 + 1);
-        std::memset(Info.PrevLine, 0, static_cast<std::size_t>(Info.LineSize));
+        // Each pass starts from a zero previous line. The line buffers are zero until the first
+        // row is decoded, so a header alone never has a whole row's memory touched.
+        if (r > 1) std::memset(Info.PrevLine, 0, static_cast<std::size_t>(Info.LineSize));
         std::int32_t y = rows.FirstRow;
         for (std::int32_t i = 0; i < rows.Rows; ++i) {
             DecodeRow(y, r - 1);

@@ -8,6 +8,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
+#include "platform/zeroed_memory.h"
 #include "png/png_types.h"
 #include "png/zyl_graphic_stream.h"
 #include "png/png_rows.h"
@@ -27,8 +28,14 @@ inline constexpr char kPNGErrorBitDepth[] = "Read Header(PNG): Error BitDepth";
 inline constexpr char kPNGErrorZLIB[] = "PNG LoadStream: Error ZLIB";
 inline constexpr char kPNGReadError[] = "Read Image (PNG): Read Error";
 // The image's size cannot be held: a negative (>= 2^31) width or height, a row that does not
-// fit 32 bits, or pixels beyond kMaxBitmapBytes.
+// fit 32 bits, or pixels beyond kPNGMaxBitmapBytes.
 inline constexpr char kPNGImageTooLarge[] = "Read Header(PNG): Image Size too large";
+
+// The reader's largest bitmap: the most bytes of pixels (rows padded to 4 bytes) that the
+// bitmap of one image, and on its own its alpha bitmap, may take; the line buffers of one row
+// count against it too. 4 GiB on a 64-bit build, 1 GiB on a 32-bit one: as much as a bitmap
+// can hold. A larger image ends in kPNGImageTooLarge before anything is allocated.
+inline constexpr std::int64_t kPNGMaxBitmapBytes = kMaxBitmapBytes;
 
 // Chunks a reader has dealt with (bit n of TZYLPNGChunk for flag n).
 enum TZYLPNGChunkFlag : std::uint8_t { pcIHDR = 0, pcIDAT = 1, pcIEND = 2, pcPLTE = 3, pcTPNG = 4 };
@@ -57,7 +64,7 @@ public:
     ~TZYLPNGReadStream() override;
 
     TZYLPNGInfo Info;                        // inflater state and line buffers
-    std::unique_ptr<std::uint8_t[]> BufBlock;  // one allocation holding the line buffers
+    ZeroedMemory BufBlock;                   // one allocation holding the line buffers
     std::uint8_t* ConvLine = nullptr;        // converted line
     std::uint8_t* AlphaLine = nullptr;       // alpha values of the line
     std::int32_t ChunkLeft = 0;              // data bytes of the current chunk not yet consumed
@@ -157,6 +164,8 @@ private:
     std::int32_t ReadGrayColor();
     std::int32_t ReadRGBColor();
     std::uint8_t ReadSampleByte();
+    // The header's bits per sample; SourceBitCount stops holding them at the first IDAT.
+    std::int32_t SampleDepth = 0;
     std::int32_t BytesLeftInRange() const { return DataSize - Consumed; }
     [[noreturn]] void RaiseFormatError() const;
     void ChooseInterlaceRoutines();

@@ -10,6 +10,7 @@
 #include "platform/bitmap.h"
 #include "png/bitmap_rgba.h"
 #include "png/libpng_oracle.h"
+#include "png/png_test_file.h"
 #include "support/temp_dir.h"
 
 namespace norvaldi {
@@ -89,6 +90,62 @@ TEST(DecodeCommand, AReaderErrorPrintsItsMessageAndWritesNothing) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("Read Header(PNG): Error ColorType"), std::string::npos) << run.err;
     EXPECT_EQ(dir.EntryCount(), 0u);
+}
+
+std::string WriteInput(const TempDir& dir, const PNGBytes& bytes) {
+    const std::string path = dir.File("in.png");
+    WriteBytes(path, bytes);
+    return path;
+}
+
+TEST(DecodeCommand, AFileWithoutImageDataExitsWith1AndWritesNothing) {
+    const PNGBytes withoutImageData[] = {
+        PNGFile().Header(PNGHeader{5, 5, 8, 2}).End().Bytes,
+        PNGFile().Header(PNGHeader{5, 5, 8, 2}).Bytes,  // ends after the header
+        PNGFile().Header(PNGHeader{0, 0, 8, 6}).End().Bytes,
+    };
+    for (const PNGBytes& file : withoutImageData) {
+        TempDir in;
+        TempDir out;
+        CliRun run = RunCli({"decode", WriteInput(in, file), out.File("out.bmp"), "--alpha", out.File("alpha.bmp")});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(": no image data in the file"), std::string::npos) << run.err;
+        EXPECT_EQ(out.EntryCount(), 0u);
+    }
+}
+
+// A header that claims a huge image in front of a few bytes of image data: the bitmaps take
+// address space, but only the rows decoded take memory.
+TEST(DecodeCommand, AHostileHeaderFailsWithoutTakingTheClaimedMemory) {
+    const PNGBytes tenBytes = [] {
+        PNGBytes data = Deflate(PNGBytes(1000, 0));
+        data.resize(10);
+        return data;
+    }();
+    struct Case {
+        const char* name;
+        PNGBytes file;
+    };
+    const Case cases[] = {
+        {"RGBA", PNGFile().Header(PNGHeader{16000, 16000, 8, 6}).Add("IDAT", tenBytes).End().Bytes},
+        {"RGBAInterlaced", PNGFile().Header(PNGHeader{16000, 16000, 8, 6, 0, 0, 1}).Add("IDAT", tenBytes).End().Bytes},
+        {"PaletteWithAlpha",
+         PNGFile().Header(PNGHeader{30000, 30000, 8, 3}).Add("PLTE", PNGBytes(6, 9)).Add("tRNS", {7, 8})
+             .Add("IDAT", tenBytes).End().Bytes},
+    };
+    constexpr long kLimitKiB = 64 * 1024;
+    ASSERT_EQ(cases[0].file.size(), 67u);
+    for (const Case& c : cases) {
+        TempDir in;
+        TempDir out;
+        CliRun run = RunCli({"decode", WriteInput(in, c.file), out.File("out.bmp"), "--alpha", out.File("alpha.bmp")});
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_NE(run.err.find("Read Image (PNG): Read Error"), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_LT(run.peakResidentKiB, kLimitKiB) << c.name;
+        EXPECT_GT(run.peakResidentKiB, 0) << c.name;
+        EXPECT_EQ(out.EntryCount(), 0u) << c.name;
+    }
 }
 
 TEST(DecodeCommand, WrongCommandLinesExitWithStatus2AndWriteNothing) {

@@ -101,7 +101,8 @@ TEST(Bitmap, SizesPastTheLimitRaiseAndLeaveTheBitmapAsItWas) {
         {pf32bit, INT_MAX, 0},       // even with no rows
         {pf24bit, 65536, 65536},     // 12 GiB
         {pf1bit, INT_MAX, INT_MAX},  // would overflow 64 bits if multiplied carelessly
-        {pf8bit, 32769, 32768},      // just over 1 GiB
+        {pf8bit, 65536, static_cast<int>(kMaxBitmapBytes / 65536) + 1},  // one row past the limit
+        {pf8bit, INT_MAX, 1},        // padded, the row passes what an int counts, though within the limit
     };
     for (const Case& c : cases) {
         TBitmap bitmap;
@@ -120,10 +121,12 @@ TEST(Bitmap, SizesPastTheLimitRaiseAndLeaveTheBitmapAsItWas) {
 
 TEST(Bitmap, AFormatChangePastTheLimitRaisesAndLeavesTheBitmapAsItWas) {
     TBitmap bitmap;
-    MakeBitmap(bitmap, pf1bit, 40000, 8000);  // 40 MB as 1 bit, 1.28 GB as 32 bits
+    // A little past the limit as 32 bits, a 32nd of that as 1 bit (and untouched, so cheap).
+    const int height = static_cast<int>(kMaxBitmapBytes / (65536 * 4)) + 1;
+    MakeBitmap(bitmap, pf1bit, 65536, height);
     EXPECT_THROW(bitmap.SetPixelFormat(pf32bit), EOutOfResources);
     EXPECT_EQ(bitmap.PixelFormat(), pf1bit);
-    EXPECT_EQ(bitmap.LineSize(), 5000);
+    EXPECT_EQ(bitmap.LineSize(), 8192);
 }
 
 TEST(Bitmap, PaletteFormatsGetGreyLevelsUntilGivenAPalette) {

@@ -102,7 +102,7 @@ std::vector<FailureCase> FailureCases() {
     cases.push_back({"NegativeHeight", ImageFile(PNGHeader{1, 0x80000000u, 8, 0}, TwoBlackRows()), kPNGImageTooLarge});
     cases.push_back({"TooManyPixels", ImageFile(PNGHeader{40000, 40000, 8, 2}, TwoBlackRows()), kPNGImageTooLarge});
     // No rows at all, but rows of gigabytes: the line buffers alone are refused.
-    cases.push_back({"NoRowsButGiantOnes", ImageFile(PNGHeader{0x54414449, 0, 2, 3}, TwoBlackRows()), kPNGImageTooLarge});
+    cases.push_back({"NoRowsButGiantOnes", ImageFile(PNGHeader{0x7FFFFFFF, 0, 2, 3}, TwoBlackRows()), kPNGImageTooLarge});
     // Image data that cannot fill the image.
     cases.push_back({"TooFewRows", ImageFile(PNGHeader{3, 3, 8, 0}, TwoBlackRows()), kPNGReadError});
     PNGBytes endsEarly = TwoBlackRows();
@@ -376,6 +376,103 @@ TEST(PNGReader, OnlyTheFirstPrivateChunkCounts) {
                                    {"tpNG", Chars(std::string_view("ZYL3\1\0\0\0", 8))}}),
              &bitmap);
     EXPECT_EQ(reader.LinePassword, "");
+}
+
+// ---- hostile and damaged files ----
+
+struct HostileCase {
+    const char* name;
+    PNGBytes file;
+    std::string message;          // the load's error; empty when the file loads to its end
+    std::int32_t transColor = -1;
+    std::int32_t bgColor = -1;
+    bool alphaBitmap = false;
+};
+
+struct HostileLoad {
+    TZYLPNGReadStream reader;
+    TBitmap bitmap;
+    TBitmap alpha;
+    std::string error;
+
+    explicit HostileLoad(const PNGBytes& file) {
+        reader.AlphaBitmap = &alpha;
+        try {
+            LoadInto(reader, file, &bitmap);
+        } catch (const EZYLPNG& e) {
+            error = e.Message();
+        } catch (const Exception& e) {
+            error = "not a reader error: " + e.Message();
+        }
+    }
+};
+
+// The first bytes of a compressed stream that would give far more rows.
+PNGBytes TenBytesOfImageData() {
+    PNGBytes data = Deflate(PNGBytes(1000, 0));
+    data.resize(10);
+    return data;
+}
+
+std::vector<HostileCase> HostileCases() {
+    // Rows of 65,536 grey bytes: exactly the reader's largest bitmap, and one row more.
+    const auto rowsAtTheLimit = static_cast<std::uint32_t>(kPNGMaxBitmapBytes / 65536);
+    const PNGBytes twoEntries = {1, 2, 3, 4, 5, 6};
+    const PNGBytes padding(200000, 0);  // makes a chunk early in the file too small to move the progress
+    return {
+        // Huge headers in front of a little data: the sizes are taken, the data end too soon.
+        {"HugeRGBAWithTenBytes", ImageFile(PNGHeader{16000, 16000, 8, 6}, TenBytesOfImageData()), kPNGReadError},
+        {"HugePaletteWithAlpha",
+         PNGFile().Header(PNGHeader{30000, 30000, 8, 3}).Add("PLTE", twoEntries).Add("tRNS", {0, 9})
+             .Add("IDAT", TenBytesOfImageData()).End().Bytes,
+         kPNGReadError},
+        {"LargeRGBPastTheOldCap", ImageFile(PNGHeader{20000, 20000, 8, 2}, TenBytesOfImageData()), kPNGReadError},
+        {"AtTheSizeLimit", ImageFile(PNGHeader{65536, rowsAtTheLimit, 8, 0}, TenBytesOfImageData()), kPNGReadError},
+        {"PastTheSizeLimit", ImageFile(PNGHeader{65536, rowsAtTheLimit + 1, 8, 0}, TenBytesOfImageData()),
+         kPNGImageTooLarge},
+        // 8-bit RGB samples give their low bytes, before the image data and after them alike.
+        {"RGBBackgroundAfterImageData",
+         FileWithChunks(2, 8, {}, {{"bKGD", {0x01, 0x11, 0x02, 0x22, 0x03, 0x33}}}), "", -1, 0x332211},
+        {"RGB16BackgroundAfterImageData",
+         FileWithChunks(2, 16, {}, {{"bKGD", {0x11, 0x01, 0x22, 0x02, 0x33, 0x03}}}), "", -1, 0x332211},
+        // Grey samples beyond the image's range name no colour, and never a palette entry.
+        {"Gray8TransparencyPastTheRange", FileWithChunks(0, 8, {{"tRNS", {0x01, 0x23}}}), "", -1},
+        {"Gray8BackgroundPastTheRange", FileWithChunks(0, 8, {{"bKGD", {0x01, 0x23}}}), "", -1, -1},
+        {"Gray8BackgroundPastTheRangeAfterImageData", FileWithChunks(0, 8, {}, {{"bKGD", {0x01, 0x00}}}), "", -1, -1},
+        {"Gray2TransparencyPastTheRange", FileWithChunks(0, 2, {{"tRNS", {0x00, 0x04}}}), "", -1},
+        {"Gray8TopOfTheRange", FileWithChunks(0, 8, {{"tRNS", {0x00, 0xFF}}, {"bKGD", {0x00, 0xFF}}}), "", 0xFFFFFF,
+         0xFFFFFF},
+        {"Gray16TopOfTheRange", FileWithChunks(0, 16, {{"bKGD", {0xFF, 0xFF}}}), "", -1, 0xFFFFFF},
+        // A palette transparency table that gives no entry is passed over, whatever the progress does.
+        {"PaletteTransparencyBeforePalette", FileWithChunks(3, 8, {{"tRNS", {0}}, {"PLTE", twoEntries}}), ""},
+        {"PaletteTransparencyBeforePaletteInALargeFile",
+         FileWithChunks(3, 8, {{"tRNS", {0}}, {"PLTE", twoEntries}, {"zzZz", padding}}), ""},
+        {"EmptyPaletteTransparency", FileWithChunks(3, 8, {{"PLTE", twoEntries}, {"tRNS", {}}}), ""},
+        {"PaletteTransparencyAfterAPassedOverOne",
+         FileWithChunks(3, 8, {{"tRNS", {0}}, {"PLTE", twoEntries}, {"tRNS", {255, 0}}}), "", 0x01000001},
+        {"PaletteTransparencyBeforePaletteWithAlphaAfter",
+         FileWithChunks(3, 8, {{"tRNS", {0}}, {"PLTE", twoEntries}, {"tRNS", {0, 0}}}), "", -1, -1, true},
+        // Image data for an image without pixels.
+        {"ZeroWidthWithRows", ImageFile(PNGHeader{0, 5, 8, 0}, Deflate(PNGBytes(5, 0))), kPNGReadError},
+        {"ZeroWidthInterlacedWithRows", ImageFile(PNGHeader{0, 5, 8, 0, 0, 0, 1}, Deflate(PNGBytes(5, 0))),
+         kPNGReadError},
+        {"ZeroHeightWithRows", ImageFile(PNGHeader{5, 0, 8, 6}, TwoBlackRows()), kPNGReadError},
+    };
+}
+
+TEST(PNGReader, HostileAndDamagedFilesEndInAReaderErrorOrLoadWithSoundValues) {
+    for (const HostileCase& c : HostileCases()) {
+        HostileLoad load(c.file);
+        EXPECT_EQ(load.error, c.message) << c.name;
+        if (!c.message.empty()) continue;
+        EXPECT_TRUE(load.reader.Chunks.Contains(pcIEND)) << c.name << ": stopped before the end";
+        EXPECT_FALSE(load.bitmap.Empty()) << c.name;
+        EXPECT_EQ(load.reader.TransColor, c.transColor) << c.name;
+        EXPECT_EQ(load.reader.BGColor, c.bgColor) << c.name;
+        EXPECT_EQ(load.reader.HasAlpha, c.alphaBitmap) << c.name;
+        EXPECT_EQ(load.alpha.Empty(), !c.alphaBitmap) << c.name;
+        EXPECT_EQ(load.bitmap.Transparent(), c.transColor != -1) << c.name;
+    }
 }
 
 // ---- pixels ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,9 @@ struct ProgramRun {
     int status;
     std::string out;
     std::string err;
+    // The most memory the child held resident at once, in KiB; it counts from the fork, so the
+    // test process's own resident pages (small) are a floor under it.
+    long peakResidentKiB = 0;
 };
 
 struct ProgramSetup {
@@ -87,11 +91,12 @@ inline ProgramRun RunProgram(const char* program, const std::vector<std::string>
         ::_exit(127);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
     Bytes out = ReadBytes(outFile);
     Bytes err = ReadBytes(errFile);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), std::string(out.begin(), out.end()),
-            std::string(err.begin(), err.end())};
+            std::string(err.begin(), err.end()), usage.ru_maxrss};
 }
 
 }  // namespace norvaldi::testing
