@@ -115,6 +115,14 @@ TEST(DecodeCommand, AFileWithoutImageDataExitsWith1AndWritesNothing) {
     }
 }
 
+// AddressSanitizer writes a shadow byte for every 8 bytes it hands out, so under it a claimed
+// size does cost memory (an eighth of it); the memory is measured in builds without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsThePrograms = false;
+#else
+constexpr bool kMemoryIsThePrograms = true;
+#endif
+
 // A header that claims a huge image in front of a few bytes of image data: the bitmaps take
 // address space, but only the rows decoded take memory.
 TEST(DecodeCommand, AHostileHeaderFailsWithoutTakingTheClaimedMemory) {
@@ -142,8 +150,10 @@ TEST(DecodeCommand, AHostileHeaderFailsWithoutTakingTheClaimedMemory) {
         CliRun run = RunCli({"decode", WriteInput(in, c.file), out.File("out.bmp"), "--alpha", out.File("alpha.bmp")});
         EXPECT_EQ(run.status, 1) << c.name;
         EXPECT_NE(run.err.find("Read Image (PNG): Read Error"), std::string::npos) << c.name << ": " << run.err;
-        EXPECT_LT(run.peakResidentKiB, kLimitKiB) << c.name;
         EXPECT_GT(run.peakResidentKiB, 0) << c.name;
+        if (kMemoryIsThePrograms) {
+            EXPECT_LT(run.peakResidentKiB, kLimitKiB) << c.name;
+        }
         EXPECT_EQ(out.EntryCount(), 0u) << c.name;
     }
 }
