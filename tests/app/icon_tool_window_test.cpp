@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "icontool/icon_tool_window.h"
 #include "platform/palette.h"
 #include "png/zyl_png.h"
+#include "png/png_test_file.h"
 #include "sheet/icon_sheet.h"
+#include "support/peak_memory.h"
 #include "support/png_chunks.h"
 #include "support/qt_printers.h"
 #include "support/scripted_modals.h"
@@ -215,17 +218,30 @@ TEST_F(IconToolWindowTest, TheStyleIsReadAtLoadTime) {
     EXPECT_EQ(PixelOf(Preview(), label.Left, label.Top + 1), PixelOf(Form2->Image1->Picture(), label.Left, label.Top + 1));
 }
 
-TEST_F(IconToolWindowTest, AFileThatIsNoPNGLeavesThePreviewAndTheCursorAsTheyWere) {
+TEST_F(IconToolWindowTest, AFileThatCannotBeLoadedLeavesThePreviewAndTheCursorAsTheyWere) {
     LoadA3012Sheet(WriteRgbSheet(dir, "sheet.png"));
     PressKey(VK_RIGHT);
     TBitmap before;
     before.Assign(&Preview());
-    testing::WriteBytes(dir.File("notes.png"), testing::BytesOf("just some text, not a picture"));
-    LoadA3012Sheet(dir.File("notes.png"));
-    EXPECT_EQ(modals.TakeExceptionReports(), std::vector<std::string>{"PNG LoadStream: Not PNG Format"});
-    EXPECT_EQ(Form2->CursorCol, 2);
-    EXPECT_EQ(PixelOf(Preview(), 50, 10), PixelOf(before, 50, 10));
-    EXPECT_FALSE(Form2->ImageCursor->isHidden());
+    const std::pair<testing::Bytes, std::string> cases[] = {
+        {testing::BytesOf("just some text, not a picture"), "PNG LoadStream: Not PNG Format"},
+        // 67 bytes claiming 16000 x 16000 RGBA: the load fails at the data, having taken
+        // address space but not memory for the bitmaps.
+        {testing::HugeHeaderFile(testing::PNGHeader{16000, 16000, 8, 6}), "Read Image (PNG): Read Error"},
+    };
+    for (const auto& [bytes, message] : cases) {
+        testing::WriteBytes(dir.File("bad.png"), bytes);
+        const long residentBefore = testing::ProcessMemoryKiB("VmRSS");
+        testing::ResetPeakMemory();
+        LoadA3012Sheet(dir.File("bad.png"));
+        EXPECT_EQ(modals.TakeExceptionReports(), std::vector<std::string>{message});
+        if (testing::kMemoryIsThePrograms) {
+            EXPECT_LT(testing::ProcessMemoryKiB("VmHWM") - residentBefore, testing::kHostileLoadLimitKiB) << message;
+        }
+        EXPECT_EQ(Form2->CursorCol, 2);
+        EXPECT_EQ(PixelOf(Preview(), 50, 10), PixelOf(before, 50, 10));
+        EXPECT_FALSE(Form2->ImageCursor->isHidden());
+    }
 }
 
 TEST_F(IconToolWindowTest, ClicksFocusTheKeyReceiverOnlyWhileASheetIsShown) {

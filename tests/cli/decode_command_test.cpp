@@ -11,6 +11,7 @@
 #include "png/bitmap_rgba.h"
 #include "png/libpng_oracle.h"
 #include "png/png_test_file.h"
+#include "support/peak_memory.h"
 #include "support/temp_dir.h"
 
 namespace norvaldi {
@@ -115,34 +116,20 @@ TEST(DecodeCommand, AFileWithoutImageDataExitsWith1AndWritesNothing) {
     }
 }
 
-// AddressSanitizer writes a shadow byte for every 8 bytes it hands out, so under it a claimed
-// size does cost memory (an eighth of it); the memory is measured in builds without it.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMemoryIsThePrograms = false;
-#else
-constexpr bool kMemoryIsThePrograms = true;
-#endif
-
 // A header that claims a huge image in front of a few bytes of image data: the bitmaps take
 // address space, but only the rows decoded take memory.
 TEST(DecodeCommand, AHostileHeaderFailsWithoutTakingTheClaimedMemory) {
-    const PNGBytes tenBytes = [] {
-        PNGBytes data = Deflate(PNGBytes(1000, 0));
-        data.resize(10);
-        return data;
-    }();
     struct Case {
         const char* name;
         PNGBytes file;
     };
     const Case cases[] = {
-        {"RGBA", PNGFile().Header(PNGHeader{16000, 16000, 8, 6}).Add("IDAT", tenBytes).End().Bytes},
-        {"RGBAInterlaced", PNGFile().Header(PNGHeader{16000, 16000, 8, 6, 0, 0, 1}).Add("IDAT", tenBytes).End().Bytes},
+        {"RGBA", HugeHeaderFile(PNGHeader{16000, 16000, 8, 6})},
+        {"RGBAInterlaced", HugeHeaderFile(PNGHeader{16000, 16000, 8, 6, 0, 0, 1})},
         {"PaletteWithAlpha",
          PNGFile().Header(PNGHeader{30000, 30000, 8, 3}).Add("PLTE", PNGBytes(6, 9)).Add("tRNS", {7, 8})
-             .Add("IDAT", tenBytes).End().Bytes},
+             .Add("IDAT", TenBytesOfImageData()).End().Bytes},
     };
-    constexpr long kLimitKiB = 64 * 1024;
     ASSERT_EQ(cases[0].file.size(), 67u);
     for (const Case& c : cases) {
         TempDir in;
@@ -152,7 +139,7 @@ TEST(DecodeCommand, AHostileHeaderFailsWithoutTakingTheClaimedMemory) {
         EXPECT_NE(run.err.find("Read Image (PNG): Read Error"), std::string::npos) << c.name << ": " << run.err;
         EXPECT_GT(run.peakResidentKiB, 0) << c.name;
         if (kMemoryIsThePrograms) {
-            EXPECT_LT(run.peakResidentKiB, kLimitKiB) << c.name;
+            EXPECT_LT(run.peakResidentKiB, kHostileLoadLimitKiB) << c.name;
         }
         EXPECT_EQ(out.EntryCount(), 0u) << c.name;
     }

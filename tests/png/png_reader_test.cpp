@@ -16,10 +16,12 @@ namespace {
 using testing::AppendMDword;
 using testing::AppendMWord;
 using testing::Deflate;
+using testing::HugeHeaderFile;
 using testing::PNGBytes;
 using testing::PNGFile;
 using testing::PNGHeader;
 using testing::PNGTestImage;
+using testing::TenBytesOfImageData;
 
 using TRecordingReader = testing::TProgressRecorder<TZYLPNGReadStream>;
 
@@ -407,13 +409,6 @@ struct HostileLoad {
     }
 };
 
-// The first bytes of a compressed stream that would give far more rows.
-PNGBytes TenBytesOfImageData() {
-    PNGBytes data = Deflate(PNGBytes(1000, 0));
-    data.resize(10);
-    return data;
-}
-
 std::vector<HostileCase> HostileCases() {
     // Rows of 65,536 grey bytes: exactly the reader's largest bitmap, and one row more.
     const auto rowsAtTheLimit = static_cast<std::uint32_t>(kPNGMaxBitmapBytes / 65536);
@@ -421,7 +416,7 @@ std::vector<HostileCase> HostileCases() {
     const PNGBytes padding(200000, 0);  // makes a chunk early in the file too small to move the progress
     return {
         // Huge headers in front of a little data: the sizes are taken, the data end too soon.
-        {"HugeRGBAWithTenBytes", ImageFile(PNGHeader{16000, 16000, 8, 6}, TenBytesOfImageData()), kPNGReadError},
+        {"HugeRGBAWithTenBytes", HugeHeaderFile(PNGHeader{16000, 16000, 8, 6}), kPNGReadError},
         {"HugePaletteWithAlpha",
          PNGFile().Header(PNGHeader{30000, 30000, 8, 3}).Add("PLTE", twoEntries).Add("tRNS", {0, 9})
              .Add("IDAT", TenBytesOfImageData()).End().Bytes,

@@ -50,6 +50,13 @@ inline PNGBytes Deflate(const PNGBytes& raw) {
     return out;
 }
 
+// The first ten bytes of a compressed stream that would go on to give far more rows.
+inline PNGBytes TenBytesOfImageData() {
+    PNGBytes data = Deflate(PNGBytes(1000, 0));
+    data.resize(10);
+    return data;
+}
+
 // A file assembled chunk by chunk, starting with the signature.
 struct PNGFile {
     PNGBytes Bytes = kPngSignature;
@@ -62,6 +69,11 @@ struct PNGFile {
     PNGFile& Header(const PNGHeader& h) { return Add("IHDR", PNGHeaderData(h)); }
     PNGFile& End() { return Add("IEND", {}); }
 };
+
+// A header claiming a huge image in front of ten bytes of image data: 67 bytes in all.
+inline PNGBytes HugeHeaderFile(const PNGHeader& header) {
+    return PNGFile().Header(header).Add("IDAT", TenBytesOfImageData()).End().Bytes;
+}
 
 // An image of PNG samples (one value per channel, at most 16 bits) that writes its own image
 // data, plain or Adam7, every row with filter type 0.
