@@ -454,6 +454,11 @@ TEST(BmpFile, DegenerateSizesLoadEmptyOrRaiseTheirError) {
              f.bitCount = 32;
          }),
          "2147483647 × 2147483647 ピクセルは大きすぎます"},
+        {"a row of 3 GB, longer than an int counts, and no rows", Bmp([&](BmpFields& f) {
+             f.width = 1000000000;
+             f.height = 0;
+         }),
+         "1000000000 × 0 ピクセルは大きすぎます"},
     };
     for (const Case& c : cases) {
         TBitmap bitmap;
