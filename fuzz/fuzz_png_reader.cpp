@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "claimed_pixels.h"
 #include "platform/bitmap.h"
-#include "platform/byte_order.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "png/png_read_stream.h"
@@ -30,18 +30,14 @@ void Load(const std::uint8_t* data, std::size_t size, bool withAlpha) {
 }
 
 // Images whose header asks for millions of pixels spend the run filling bitmaps instead of
-// exploring the reader; their size checks are covered by the reader's own tests.
-bool AsksForAHugeImage(const std::uint8_t* data, std::size_t size) {
-    constexpr std::uint64_t kMaxFuzzedPixels = 1u << 20;
-    if (size < 24) return false;
-    std::uint64_t pixels = std::uint64_t{ReadMDword(data + 16)} * ReadMDword(data + 20);
-    return pixels > kMaxFuzzedPixels;
-}
+// exploring the reader, and pass the fuzzer's allocation limit; their size checks are covered
+// by the reader's own tests.
+constexpr std::uint64_t kMaxFuzzedPixels = 1u << 20;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (AsksForAHugeImage(data, size)) return 0;
+    if (fuzz::LargestClaimedPixels(data, size) > kMaxFuzzedPixels) return 0;
     Load(data, size, true);
     Load(data, size, false);
     return 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/byte_order.h"
+#include "claimed_pixels.h"
 #include "round_trip.h"
 
 namespace {
@@ -22,7 +22,7 @@ bool Decode(const std::uint8_t* data, std::size_t size, TZYLPNG& png) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 24 || std::uint64_t{ReadMDword(data + 16)} * ReadMDword(data + 20) > kMaxRoundTripPixels) return 0;
+    if (LargestClaimedPixels(data, size) > kMaxRoundTripPixels) return 0;
     TZYLPNG first;
     if (!Decode(data, size, first)) return 0;
     TMemoryStream written;
