@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "cli/option_values.h"
-#include "cli/output_file.h"
+#include "cli/failure_report.h"
+#include "cli/file_arguments.h"
 #include "cli/sheet_file.h"
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
@@ -35,6 +36,34 @@ namespace fs = std::filesystem;
 constexpr std::string_view kSliExtension = ".sli";
 constexpr std::string_view kPngExtension = ".png";
 constexpr std::size_t kPictureLists = 2;
+
+void ExplainCompose(std::ostream& out) {
+    out << "compose       Builds a whole icon sheet from one picture per cell. Each list\n"
+        << "              option takes the files that follow it up to the next option, or\n"
+        << "              a folder whose PNG files are taken sorted by name; the pictures\n"
+        << "              fill the cells row by row. OUT is the last file on the command\n"
+        << "              line; the other options may stand anywhere. OUT as - writes\n"
+        << "              standard output, and a log line then goes to standard error.\n"
+        << "  a3012ca     12 small icons of 38 x 25 and 12 big icons of 54 x 37 make the\n"
+        << "              162 x 248 sheet, saved at level 9 and tagged as an A3012CA icon.\n"
+        << "  a5403ca     the 240 x 320 base screen and 12 selected icons of 92 x 92 make\n"
+        << "              the 519 x 371 sheet, saved and tagged as an A5403CA icon.\n"
+        << "  a5503sa     1, 5 (top, left, centre, right, bottom) or 9 icons of 80 x 86,\n"
+        << "              each with its selected picture, make the 320 x 86, 480 x 172 or\n"
+        << "              480 x 258 sheet. An OUT ending in .sli is packed as by sli pack;\n"
+        << "              any other OUT is the sheet as a PNG file, untagged.\n"
+        << "  --fit             scale pictures of another size to their cells (repeating\n"
+        << "                    or dropping pixels); without it they are an error\n"
+        << "  --transparent C   the sheet's transparent colour: -1 or 0xBBGGRR\n"
+        << "  --palette         an 8-bit palette sheet instead of a 24-bit RGB one; an\n"
+        << "                    error when the sheet has more than 256 colours\n";
+}
+
+constexpr std::string_view kComposeSynopsis[] = {
+    "compose a3012ca --small S... --big B... OUT.png",
+    "compose a5403ca --base B.png --selected S... OUT.png",
+    "compose a5503sa --normal N... --selected S... OUT",
+};
 
 // One list of a sheet's pictures: the option that names them, what one of them is (for
 // messages) and the cells they fill, in the order they are given.
@@ -116,7 +145,7 @@ std::optional<int> ReadPictureList(Arguments arguments, std::size_t& at, std::si
     std::vector<std::string>& files = line.request.lists[list];
     if (option.value) files.emplace_back(*option.value);
     while (at + 1 < arguments.size() && !IsOption(arguments[at + 1])) files.emplace_back(arguments[++at]);
-    if (files.empty()) return UsageError(std::string(option.name) + " needs files or a folder");
+    if (files.empty()) return UsageError(kComposeHelp, std::string(option.name) + " needs files or a folder");
     line.lastList = list;
     return std::nullopt;
 }
@@ -126,7 +155,7 @@ std::optional<int> ReadTransparentColour(Arguments arguments, std::size_t& at, c
     const std::optional<std::string_view> value = OptionValue(option, arguments, at);
     // The palette of a composed sheet is made from its colours, so an index would name nothing.
     const std::optional<TColor> colour = value ? ParseColor(*value) : std::nullopt;
-    if (!colour || IsPaletteIndex(*colour)) return UsageError("--transparent takes -1 or 0xBBGGRR");
+    if (!colour || IsPaletteIndex(*colour)) return UsageError(kComposeHelp, "--transparent takes -1 or 0xBBGGRR");
     request.transColor = *colour;
     return std::nullopt;
 }
@@ -141,8 +170,8 @@ std::optional<int> ReadComposeOption(Arguments arguments, std::size_t& at, Compo
     if (option.name == "--transparent") return ReadTransparentColour(arguments, at, option, line.request);
     bool* setting = option.name == "--fit" ? &line.request.fit : option.name == "--palette" ? &line.request.palette
                                                                                               : nullptr;
-    if (setting == nullptr) return UnknownOptionError(arguments[at]);
-    if (option.value) return UsageError(std::string(option.name) + " takes no value");
+    if (setting == nullptr) return UnknownOptionError(kComposeHelp, arguments[at]);
+    if (option.value) return UsageError(kComposeHelp, std::string(option.name) + " takes no value");
     *setting = true;
     return std::nullopt;
 }
@@ -151,7 +180,9 @@ std::optional<int> ReadComposeOption(Arguments arguments, std::size_t& at, Compo
 // took.
 std::optional<int> TakeOutput(std::vector<std::string_view>& files, ComposeCommandLine& line) {
     ComposeRequest& request = line.request;
-    if (files.size() > 1) return UsageError("compose takes one output file, the last file on the command line");
+    if (files.size() > 1) {
+        return UsageError(kComposeHelp, "compose takes one output file, the last file on the command line");
+    }
     if (files.size() == 1) {
         request.output = files[0];
     } else if (line.lastList) {
@@ -159,10 +190,10 @@ std::optional<int> TakeOutput(std::vector<std::string_view>& files, ComposeComma
         request.output = list.back();
         list.pop_back();
     } else {
-        return UsageError("compose needs pictures and an output file");
+        return UsageError(kComposeHelp, "compose needs pictures and an output file");
     }
     const bool packs = LowerCase(ExtractFileExt(request.output)) == kSliExtension;
-    if (packs && request.family->kind != kKindAuto) return UsageError("only A5503SA sheets go into .sli files");
+    if (packs && request.family->kind != kKindAuto) return UsageError(kComposeHelp, "only A5503SA sheets go into .sli files");
     return std::nullopt;
 }
 
@@ -170,7 +201,7 @@ std::optional<int> ReadComposeArguments(Arguments arguments, ComposeRequest& req
     ComposeCommandLine line{request, std::nullopt};
     std::vector<std::string_view> files;
     auto readOption = [&line](Arguments all, std::size_t& at) { return ReadComposeOption(all, at, line); };
-    if (std::optional<int> status = ReadCommandLine(arguments, files, readOption)) return status;
+    if (std::optional<int> status = ReadCommandLine(kComposeHelp, arguments, files, readOption)) return status;
     return TakeOutput(files, line);
 }
 
@@ -219,23 +250,22 @@ std::optional<int> PlanSheet(ComposeRequest& request, std::optional<SheetPlan>& 
     const std::string command = "compose " + std::string(family.name);
     plan = family.plan(request.lists[0].size());
     if (!plan) {
-        return UsageError(command + " takes " + std::string(family.firstListSizes) + " (" +
+        return UsageError(kComposeHelp, command + " takes " + std::string(family.firstListSizes) + " (" +
                           std::string(family.options[0]) + "), not " + std::to_string(request.lists[0].size()));
     }
     for (std::size_t list = 0; list < kPictureLists; ++list) {
         const PictureGroup& group = plan->groups[list];
         const std::size_t given = request.lists[list].size();
         if (given != group.cells.size()) {
-            return UsageError(command + " takes " + CountText(group.cells.size(), group.picture) + " (" +
+            return UsageError(kComposeHelp, command + " takes " + CountText(group.cells.size(), group.picture) + " (" +
                               std::string(group.option) + "), not " + std::to_string(given));
         }
     }
     return std::nullopt;
 }
 
-void ReportError(const std::string& file, const std::string& message) {
-    std::cerr << "norvaldi-cli: " << file << ": " << message << std::endl;
-}
+// A reason of the command's own, in the form of the program's other failures.
+void ReportError(const std::string& file, const std::string& message) { ReportFailure(file, Exception(message)); }
 
 // Loads the pictures of the plan in order; false when any cannot be loaded or, without --fit,
 // has another size than its cell. Every such file is reported.
@@ -251,7 +281,7 @@ bool LoadPictures(const ComposeRequest& request, const SheetPlan& plan, std::vec
             try {
                 LoadPictureFile(file, *picture);
             } catch (const Exception& error) {
-                ReportError(file, error.what());
+                ReportFailure(file, error);
                 allFit = false;
                 continue;
             }
@@ -333,12 +363,9 @@ int Compose(const ComposeRequest& request, const SheetPlan& plan) {
     if (!LoadPictures(request, plan, pictures, placed)) return kExitFailed;
     SheetToSave toSave{ComposeSheet(plan.width, plan.height, placed), request.transColor};
     if (request.palette && !MakePaletteSheet(request, toSave)) return kExitFailed;
-    try {
-        return SaveSheet(request, plan, toSave) ? kExitDone : kExitFailed;
-    } catch (const Exception& error) {
-        ReportError(request.output, error.what());
-        return kExitFailed;
-    }
+    bool saved = false;
+    const bool done = StepSucceeds(request.output, [&] { saved = SaveSheet(request, plan, toSave); });
+    return done && saved ? kExitDone : kExitFailed;
 }
 
 std::string FamilyNames() {
@@ -351,15 +378,19 @@ std::string FamilyNames() {
 
 }  // namespace
 
+const CommandHelp kComposeHelp{"compose", kComposeSynopsis, ExplainCompose};
+
 int RunComposeCommand(Arguments arguments) {
-    if (arguments.empty()) return UsageError("compose needs a family of sheets: " + FamilyNames());
+    if (arguments.empty()) return UsageError(kComposeHelp, "compose needs a family of sheets: " + FamilyNames());
     if (IsHelpOption(arguments[0])) {
-        PrintUsage(std::cout);
+        PrintCommandUsage(std::cout, kComposeHelp);
         return kExitDone;
     }
     ComposeRequest request;
     request.family = FindFamily(arguments[0]);
-    if (!request.family) return UsageError("unknown family of sheets \"" + std::string(arguments[0]) + "\"");
+    if (!request.family) {
+        return UsageError(kComposeHelp, "unknown family of sheets \"" + std::string(arguments[0]) + "\"");
+    }
     if (std::optional<int> status = ReadComposeArguments(arguments.subspan(1), request)) return *status;
     std::optional<SheetPlan> plan;
     try {

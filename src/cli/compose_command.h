@@ -9,5 +9,6 @@ namespace norvaldi::cli {
 // handset, or packed into an .sli file) and refuses pictures of the wrong size unless asked to
 // scale them.
 int RunComposeCommand(Arguments arguments);
+extern const CommandHelp kComposeHelp;
 
 }  // namespace norvaldi::cli

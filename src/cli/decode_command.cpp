@@ -1,12 +1,15 @@
 #include "cli/decode_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "cli/failure_report.h"
+#include "cli/file_arguments.h"
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
@@ -17,17 +20,34 @@ namespace norvaldi::cli {
 
 namespace {
 
+void ExplainDecode(std::ostream& out) {
+    out << "decode Decodes a PNG file into a BMP file in the bitmap's own pixel format and\n"
+        << "       palette (16-bit samples keep their high byte; alpha never enters it) and\n"
+        << "       prints one line: width, height, bits (the bitmap's), source_bits, trans\n"
+        << "       and bg (-1 or a colour value), gamma, interlace, gray, alpha.\n"
+        << "       IN as - reads standard input; OUT or ALPHA as - writes standard output,\n"
+        << "       and the line then goes to standard error.\n"
+        << "  --alpha ALPHA.bmp   also write the alpha bitmap (255 - alpha, 8 bits), when\n"
+        << "                      the image has alpha a colour key cannot express\n";
+}
+
+constexpr std::string_view kDecodeSynopsis[] = {"decode IN.png OUT.bmp [--alpha ALPHA.bmp]"};
+
 struct DecodeRequest {
     std::string input;
     std::string output;
     std::optional<std::string> alphaOutput;
+
+    bool WritesStandardOutput() const {
+        return IsStandardStream(output) || (alphaOutput && IsStandardStream(*alphaOutput));
+    }
 };
 
 std::optional<int> ReadDecodeOption(Arguments arguments, std::size_t& at, DecodeRequest& request) {
     Option option = SplitOption(arguments[at]);
-    if (option.name != "--alpha") return UnknownOptionError(arguments[at]);
+    if (option.name != "--alpha") return UnknownOptionError(kDecodeHelp, arguments[at]);
     std::optional<std::string_view> value = OptionValue(option, arguments, at);
-    if (!value || value->empty()) return UsageError("--alpha needs a file");
+    if (!value || value->empty()) return UsageError(kDecodeHelp, "--alpha needs a file");
     request.alphaOutput = std::string(*value);
     return std::nullopt;
 }
@@ -37,10 +57,12 @@ std::optional<int> ReadDecodeOption(Arguments arguments, std::size_t& at, Decode
 std::optional<int> ReadDecodeArguments(Arguments arguments, DecodeRequest& request) {
     std::vector<std::string_view> files;
     auto readOption = [&request](Arguments all, std::size_t& at) { return ReadDecodeOption(all, at, request); };
-    if (std::optional<int> status = ReadCommandLine(arguments, files, readOption)) return status;
-    if (files.size() != 2) return UsageError("decode takes a PNG file and a BMP file");
+    if (std::optional<int> status = ReadCommandLine(kDecodeHelp, arguments, files, readOption)) return status;
+    if (files.size() != 2) return UsageError(kDecodeHelp, "decode takes a PNG file and a BMP file");
     request.input = files[0];
     request.output = files[1];
+    if (request.alphaOutput && IsStandardStream(request.output) && IsStandardStream(*request.alphaOutput))
+        return UsageError(kDecodeHelp, "OUT and ALPHA cannot both be standard output");
     return std::nullopt;
 }
 
@@ -62,13 +84,16 @@ std::string LoadSummary(const TZYLPNG& png, const TBitmap& bitmap) {
            " gray=" + (png.GrayScale ? "1" : "0") + " alpha=" + (png.HasAlpha ? "1" : "0");
 }
 
-void PrintFailure(const DecodeRequest& request, std::string_view what) {
-    std::cerr << "norvaldi-cli: " << request.input << ": " << what << std::endl;
-}
+// The BMP files of a load, made whole before either is written.
+struct DecodedFiles {
+    TMemoryStream bitmap;
+    std::optional<TMemoryStream> alpha;  // when asked for and the load had alpha to give
+    std::string summary;
+};
 
-int Decode(const DecodeRequest& request) {
+void Decode(const DecodeRequest& request, DecodedFiles& decoded) {
     TMemoryStream file;
-    file.LoadFromFile(request.input);
+    LoadInput(request.input, file);
     TBitmap bitmap;
     TBitmap alpha;
     TZYLPNG png;
@@ -77,28 +102,42 @@ int Decode(const DecodeRequest& request) {
     png.LoadFromStream(file);
     // The reader makes the bitmap at the image data and refuses image data for an image of no
     // pixels, so a bitmap still empty means the file ended, or came to IEND, before any.
-    if (bitmap.Empty()) {
-        PrintFailure(request, "no image data in the file");
-        return kExitFailed;
-    }
-    bitmap.SaveToFile(request.output);
+    if (bitmap.Empty()) throw Exception("no image data in the file");
+    bitmap.SaveToStream(decoded.bitmap);
     // Alpha that the load had no use for (an opaque image, or a colour key) leaves no file.
-    if (request.alphaOutput && png.HasAlpha) alpha.SaveToFile(*request.alphaOutput);
-    std::cout << LoadSummary(png, bitmap) << std::endl;
-    return kExitDone;
+    if (request.alphaOutput && png.HasAlpha) alpha.SaveToStream(decoded.alpha.emplace());
+    decoded.summary = LoadSummary(png, bitmap);
+}
+
+// Writes the bitmap and the alpha bitmap, standard output last, so that it stays empty when
+// the other file cannot be written.
+bool WriteDecodedFiles(const DecodeRequest& request, DecodedFiles& decoded) {
+    struct Output {
+        const std::string* path;
+        TMemoryStream* bytes;
+    };
+    std::vector<Output> outputs{{&request.output, &decoded.bitmap}};
+    if (decoded.alpha) outputs.push_back({&*request.alphaOutput, &*decoded.alpha});
+    if (IsStandardStream(*outputs.front().path)) std::swap(outputs.front(), outputs.back());
+    return std::ranges::all_of(outputs, [](const Output& output) {
+        return StepSucceeds(*output.path, [&] { SaveOutput(*output.path, *output.bytes); });
+    });
 }
 
 }  // namespace
 
+const CommandHelp kDecodeHelp{"decode", kDecodeSynopsis, ExplainDecode};
+
 int RunDecodeCommand(Arguments arguments) {
     DecodeRequest request;
     if (std::optional<int> status = ReadDecodeArguments(arguments, request)) return *status;
-    try {
-        return Decode(request);
-    } catch (const Exception& error) {
-        PrintFailure(request, error.what());
-        return kExitFailed;
-    }
+    DecodedFiles decoded;
+    const bool done =
+        StepSucceeds(request.input, [&] { Decode(request, decoded); }) && WriteDecodedFiles(request, decoded);
+    if (!done) return kExitFailed;
+    // Standard output that carries a bitmap has no room for the line.
+    (request.WritesStandardOutput() ? std::cerr : std::cout) << decoded.summary << std::endl;
+    return kExitDone;
 }
 
 }  // namespace norvaldi::cli

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <iostream>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/failure_report.h"
+#include "cli/file_arguments.h"
 #include "cli/option_values.h"
-#include "cli/output_file.h"
 #include "platform/bitmap.h"
 #include "platform/color.h"
 #include "platform/exceptions.h"
@@ -21,6 +21,28 @@
 namespace norvaldi::cli {
 
 namespace {
+
+void ExplainEncode(std::ostream& out) {
+    out << "encode Encodes a BMP file into a PNG file. OUT is written only when the whole\n"
+        << "       file was made, and an existing OUT is replaced in one step. IN or ALPHA\n"
+        << "       as - reads standard input, OUT as - writes standard output.\n"
+        << "  --level N           zlib compression level -1 to 9 (default -1: zlib's own)\n"
+        << "  --filter F          row filter: just (chosen row by row), none, sub, up, avg\n"
+        << "                      or paeth (default none)\n"
+        << "  --interlace         Adam7 interlacing\n"
+        << "  --gray              grey samples\n"
+        << "  --idat-size N       image data bytes per IDAT chunk, 256 to 100000\n"
+        << "                      (default 32768)\n"
+        << "  --alpha ALPHA.bmp   an 8-bit BMP file of the image's size: 0 opaque to 255\n"
+        << "                      transparent\n"
+        << "  --trans COLOR       the transparent colour (default -1: none)\n"
+        << "  --bg COLOR          the background colour (default -1: none)\n"
+        << "  --comment TEXT      a Comment text chunk\n"
+        << "  --gamma G           the gamma, 0 for no gAMA chunk (default 0.45455)\n"
+        << "  COLOR is -1, 0xBBGGRR (red in the low byte) or index:N (palette entry N).\n";
+}
+
+constexpr std::string_view kEncodeSynopsis[] = {"encode IN.bmp OUT.png [OPTION...]"};
 
 // The gamma the image object writes unless told otherwise.
 constexpr double kDefaultGamma = 0.45455;
@@ -136,17 +158,18 @@ constexpr EncodeOption kEncodeOptions[] = {
 std::optional<int> ReadEncodeOption(Arguments arguments, std::size_t& at, EncodeRequest& request) {
     Option option = SplitOption(arguments[at]);
     auto known = std::ranges::find(kEncodeOptions, option.name, &EncodeOption::name);
-    if (known == std::ranges::end(kEncodeOptions)) return UnknownOptionError(arguments[at]);
+    if (known == std::ranges::end(kEncodeOptions)) return UnknownOptionError(kEncodeHelp, arguments[at]);
     std::string name(known->name);
     if (known->IsSwitch()) {
-        if (option.value) return UsageError(name + " takes no value");
+        if (option.value) return UsageError(kEncodeHelp, name + " takes no value");
         known->read({}, request);
         return std::nullopt;
     }
     std::optional<std::string_view> value = OptionValue(option, arguments, at);
-    if (!value) return UsageError(name + " needs " + std::string(known->takes));
+    if (!value) return UsageError(kEncodeHelp, name + " needs " + std::string(known->takes));
     if (!known->read(*value, request)) {
-        return UsageError(name + " takes " + std::string(known->takes) + ", not \"" + std::string(*value) + "\"");
+        return UsageError(kEncodeHelp,
+                          name + " takes " + std::string(known->takes) + ", not \"" + std::string(*value) + "\"");
     }
     return std::nullopt;
 }
@@ -156,10 +179,12 @@ std::optional<int> ReadEncodeOption(Arguments arguments, std::size_t& at, Encode
 std::optional<int> ReadEncodeArguments(Arguments arguments, EncodeRequest& request) {
     std::vector<std::string_view> files;
     auto readOption = [&request](Arguments all, std::size_t& at) { return ReadEncodeOption(all, at, request); };
-    if (std::optional<int> status = ReadCommandLine(arguments, files, readOption)) return status;
-    if (files.size() != 2) return UsageError("encode takes a BMP file and a PNG file");
+    if (std::optional<int> status = ReadCommandLine(kEncodeHelp, arguments, files, readOption)) return status;
+    if (files.size() != 2) return UsageError(kEncodeHelp, "encode takes a BMP file and a PNG file");
     request.input = files[0];
     request.output = files[1];
+    if (request.alphaInput && IsStandardStream(request.input) && IsStandardStream(*request.alphaInput))
+        return UsageError(kEncodeHelp, "IN and ALPHA cannot both be standard input");
     return std::nullopt;
 }
 
@@ -176,9 +201,15 @@ void Configure(const EncodeSettings& settings, TZYLPNG& png) {
     png.Gamma = settings.gamma;
 }
 
+void LoadBitmap(const std::string& path, TBitmap& bitmap) {
+    TMemoryStream file;
+    LoadInput(path, file);
+    bitmap.LoadFromStream(file);
+}
+
 // The writer passes over an alpha bitmap it cannot use; here that is the user's mistake.
 void LoadAlpha(const std::string& path, const TBitmap& image, TBitmap& alpha) {
-    alpha.LoadFromFile(path);
+    LoadBitmap(path, alpha);
     if (alpha.PixelFormat() != pf8bit) throw EInvalidGraphic("an alpha bitmap has 8 bits per pixel");
     if (alpha.Width() != image.Width() || alpha.Height() != image.Height()) {
         throw EInvalidGraphic("the alpha bitmap is " + std::to_string(alpha.Width()) + " x " +
@@ -187,19 +218,9 @@ void LoadAlpha(const std::string& path, const TBitmap& image, TBitmap& alpha) {
     }
 }
 
-// Runs one step of the command; a failure prints its message after the file it concerns (when
-// one does) and gives false.
-bool Succeeds(const std::string& file, const std::function<void()>& step) {
-    try {
-        step();
-        return true;
-    } catch (const Exception& error) {
-        std::cerr << "norvaldi-cli: " << (file.empty() ? "" : file + ": ") << error.what() << std::endl;
-        return false;
-    }
-}
-
 }  // namespace
+
+const CommandHelp kEncodeHelp{"encode", kEncodeSynopsis, ExplainEncode};
 
 int RunEncodeCommand(Arguments arguments) {
     EncodeRequest request;
@@ -209,17 +230,17 @@ int RunEncodeCommand(Arguments arguments) {
     TZYLPNG png;
     TMemoryStream encoded;
     const bool done =
-        Succeeds({}, [&] { Configure(request.settings, png); }) &&
-        Succeeds(request.input, [&] {
-            image.LoadFromFile(request.input);
+        StepSucceeds({}, [&] { Configure(request.settings, png); }) &&
+        StepSucceeds(request.input, [&] {
+            LoadBitmap(request.input, image);
             png.SetImage(&image);
         }) &&
-        (!request.alphaInput || Succeeds(*request.alphaInput, [&] {
+        (!request.alphaInput || StepSucceeds(*request.alphaInput, [&] {
             LoadAlpha(*request.alphaInput, image, alpha);
             png.SetABmp(&alpha);
             png.HasAlpha = true;
         })) &&
-        Succeeds(request.output, [&] {
+        StepSucceeds(request.output, [&] {
             png.SaveToStream(encoded);
             SaveOutput(request.output, encoded);
         });

@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "cli/file_arguments.h"
 #include "platform/byte_order.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
@@ -120,7 +121,7 @@ PngFacts ReadPngFacts(std::span<const std::uint8_t> png) {
 
 FileFacts ReadFileFacts(const std::string& path) {
     TMemoryStream file;
-    file.LoadFromFile(path);
+    LoadInput(path, file);
     const std::span<const std::uint8_t> bytes = file.Bytes();
     FileFacts facts;
     if (!HasSliMagic(bytes)) {

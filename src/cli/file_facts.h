@@ -33,7 +33,7 @@ struct FileFacts {
 // The facts of a PNG or .sli file. Raises EInvalidGraphic (ESliFileError for the container)
 // with the reason when the file is damaged: not a PNG, a header chunk missing or not PNG's, a
 // chunk cut short or with a wrong CRC, no image data or no end chunk. The stream errors of a
-// file that cannot be read pass through.
+// file that cannot be read pass through. "-" reads standard input.
 FileFacts ReadFileFacts(const std::string& path);
 
 }  // namespace norvaldi::cli

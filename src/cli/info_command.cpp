@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "cli/file_facts.h"
+#include "platform/error_text.h"
 #include "platform/exceptions.h"
+#include "platform/user_language.h"
 #include "tagger/tag_rewriter.h"
 
 namespace norvaldi::cli {
@@ -15,6 +17,19 @@ namespace norvaldi::cli {
 namespace {
 
 constexpr std::string_view kUntagged = "untagged";
+
+void ExplainInfo(std::ostream& out) {
+    out << "info          Prints one line per PNG or .sli file, without decoding it: the\n"
+        << "              size, colour type and bit depth, interlace, the handset kind its\n"
+        << "              tag names (the label tag prints, or untagged) and whether the\n"
+        << "              Copyright chunk is there; for an .sli file first its title and\n"
+        << "              arrangement, then the same of the sheet inside. A damaged file's\n"
+        << "              line gives the reason, and the exit status is 1. A FILE of - is\n"
+        << "              standard input.\n"
+        << "  --json            one JSON object per line instead\n";
+}
+
+constexpr std::string_view kInfoSynopsis[] = {"info [--json] FILE..."};
 
 struct InfoRequest {
     bool json = false;
@@ -24,12 +39,12 @@ struct InfoRequest {
 std::optional<int> ReadInfoArguments(Arguments arguments, InfoRequest& request) {
     std::vector<std::string_view> files;
     auto readOption = [&request](Arguments all, std::size_t& at) -> std::optional<int> {
-        if (all[at] != "--json") return UnknownOptionError(all[at]);
+        if (all[at] != "--json") return UnknownOptionError(kInfoHelp, all[at]);
         request.json = true;
         return std::nullopt;
     };
-    if (std::optional<int> status = ReadCommandLine(arguments, files, readOption)) return status;
-    if (files.empty()) return UsageError("info needs files");
+    if (std::optional<int> status = ReadCommandLine(kInfoHelp, arguments, files, readOption)) return status;
+    if (files.empty()) return UsageError(kInfoHelp, "info needs files");
     request.files.assign(files.begin(), files.end());
     return std::nullopt;
 }
@@ -156,6 +171,16 @@ std::string JsonString(std::string_view text) {
 
 // --- the command ---
 
+// The line of a file that gives no facts: what became of it and why, in the user's language;
+// in JSON, which programs read, in English.
+void PrintFailure(const std::string& path, std::string_view what, const Exception& error, bool json) {
+    if (json) {
+        std::cout << ErrorJson(path, ErrorTextAfterPath(error, Language::English)) << '\n';
+    } else {
+        std::cout << path << ": " << what << ": " << ErrorTextAfterPath(error, UserLanguage()) << '\n';
+    }
+}
+
 // Prints the file's line; false when the file is damaged or cannot be read.
 bool PrintFacts(const std::string& path, bool json) {
     try {
@@ -163,15 +188,17 @@ bool PrintFacts(const std::string& path, bool json) {
         std::cout << (json ? FactsJson(path, facts) : FactsText(path, facts)) << '\n';
         return true;
     } catch (const EStreamError& error) {
-        std::cout << (json ? ErrorJson(path, error.Message()) : path + ": cannot be read: " + error.Message()) << '\n';
+        PrintFailure(path, "cannot be read", error, json);
         return false;
     } catch (const Exception& error) {
-        std::cout << (json ? ErrorJson(path, error.Message()) : path + ": damaged: " + error.Message()) << '\n';
+        PrintFailure(path, "damaged", error, json);
         return false;
     }
 }
 
 }  // namespace
+
+const CommandHelp kInfoHelp{"info", kInfoSynopsis, ExplainInfo};
 
 int RunInfoCommand(Arguments arguments) {
     InfoRequest request;

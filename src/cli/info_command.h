@@ -8,5 +8,6 @@ namespace norvaldi::cli {
 // type and depth, interlace, the handset kind its tag names, the Copyright chunk; for .sli
 // files the title, arrangement and sheet), or the reason it is damaged.
 int RunInfoCommand(Arguments arguments);
+extern const CommandHelp kInfoHelp;
 
 }  // namespace norvaldi::cli

@@ -5,37 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/compose_command.h"
-#include "cli/decode_command.h"
-#include "cli/encode_command.h"
-#include "cli/info_command.h"
-#include "cli/preview_command.h"
-#include "cli/sheet_command.h"
-#include "cli/sli_command.h"
-#include "cli/tag_command.h"
+#include "cli/commands.h"
+#include "cli/failure_report.h"
 #include "cli/usage.h"
 
 namespace {
 
-using norvaldi::cli::Arguments;
-
-struct Subcommand {
-    std::string_view name;
-    int (*run)(Arguments arguments);
-};
-
-constexpr Subcommand kSubcommands[] = {
-    {"tag", norvaldi::cli::RunTagCommand},
-    {"sli", norvaldi::cli::RunSliCommand},
-    {"decode", norvaldi::cli::RunDecodeCommand},
-    {"encode", norvaldi::cli::RunEncodeCommand},
-    {"sheet", norvaldi::cli::RunSheetCommand},
-    {"compose", norvaldi::cli::RunComposeCommand},
-    {"preview", norvaldi::cli::RunPreviewCommand},
-    {"info", norvaldi::cli::RunInfoCommand},
-};
-
-int Dispatch(Arguments arguments) {
+int Dispatch(norvaldi::cli::Arguments arguments) {
     using namespace norvaldi::cli;
     if (arguments.empty()) return UsageError("no command given");
     if (IsHelpOption(arguments[0])) {
@@ -46,8 +22,8 @@ int Dispatch(Arguments arguments) {
         PrintVersion(std::cout);
         return kExitDone;
     }
-    for (const Subcommand& subcommand : kSubcommands) {
-        if (subcommand.name == arguments[0]) return subcommand.run(arguments.subspan(1));
+    for (const Command& command : Commands()) {
+        if (command.help.name == arguments[0]) return command.run(arguments.subspan(1));
     }
     return UsageError("unknown command \"" + std::string(arguments[0]) + "\"");
 }
@@ -59,7 +35,7 @@ int main(int argc, char** argv) {
     try {
         return Dispatch(arguments);
     } catch (const std::exception& error) {
-        std::cerr << "norvaldi-cli: " << error.what() << std::endl;
+        norvaldi::cli::ReportFailure({}, error);
         return norvaldi::cli::kExitFailed;
     }
 }

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "cli/option_values.h"
-#include "cli/output_file.h"
+#include "cli/failure_report.h"
+#include "cli/file_arguments.h"
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
@@ -20,6 +21,22 @@
 namespace norvaldi::cli {
 
 namespace {
+
+void ExplainPreview(std::ostream& out) {
+    out << "preview       Writes the picture the icon tool's page shows for a sheet after\n"
+        << "              loading it: the A3012CA screen with the cursor (132 x 163), the\n"
+        << "              A5403CA screen with the selected icon (240 x 320) or the A5503SA\n"
+        << "              menu (240 x 258). The family follows from the sheet's size; an\n"
+        << "              .sli file holds an A5503SA sheet. The sheet as - is read from\n"
+        << "              standard input, OUT as - is written to standard output.\n"
+        << "  --cell C,R        the cursor's column and row, from 0 (default: the centre\n"
+        << "                    cell 1,1; a one-icon A5503SA sheet shows its selected\n"
+        << "                    picture only at 1,1 and by default its normal one)\n"
+        << "  --abstract        the A3012CA screen in the dark \"Abstract\" style\n"
+        << "  --family F        show the sheet as a3012ca, a5403ca or a5503sa\n";
+}
+
+constexpr std::string_view kPreviewSynopsis[] = {"preview SHEET.png|FILE.sli OUT.png [OPTION...]"};
 
 struct PreviewRequest {
     std::string input;
@@ -42,27 +59,27 @@ std::optional<TMenuCursor> ParseCell(std::string_view text) {
 std::optional<int> ReadPreviewOption(Arguments arguments, std::size_t& at, PreviewRequest& request) {
     const Option option = SplitOption(arguments[at]);
     if (option.name == "--abstract") {
-        if (option.value) return UsageError("--abstract takes no value");
+        if (option.value) return UsageError(kPreviewHelp, "--abstract takes no value");
         request.abstract = true;
         return std::nullopt;
     }
-    if (option.name != "--cell" && option.name != "--family") return UnknownOptionError(arguments[at]);
+    if (option.name != "--cell" && option.name != "--family") return UnknownOptionError(kPreviewHelp, arguments[at]);
     const std::optional<std::string_view> value = OptionValue(option, arguments, at);
     if (option.name == "--cell") {
         request.cell = value ? ParseCell(*value) : std::nullopt;
-        if (!request.cell) return UsageError("--cell takes a column and a row: C,R");
+        if (!request.cell) return UsageError(kPreviewHelp, "--cell takes a column and a row: C,R");
         return std::nullopt;
     }
     request.family = value ? FamilyFromName(*value) : std::nullopt;
-    if (!request.family) return UsageError("--family takes a3012ca, a5403ca or a5503sa");
+    if (!request.family) return UsageError(kPreviewHelp, "--family takes a3012ca, a5403ca or a5503sa");
     return std::nullopt;
 }
 
 std::optional<int> ReadPreviewArguments(Arguments arguments, PreviewRequest& request) {
     std::vector<std::string_view> files;
     auto readOption = [&request](Arguments all, std::size_t& at) { return ReadPreviewOption(all, at, request); };
-    if (std::optional<int> status = ReadCommandLine(arguments, files, readOption)) return status;
-    if (files.size() != 2) return UsageError("preview takes a sheet (PNG or .sli) and an output file");
+    if (std::optional<int> status = ReadCommandLine(kPreviewHelp, arguments, files, readOption)) return status;
+    if (files.size() != 2) return UsageError(kPreviewHelp, "preview takes a sheet (PNG or .sli) and an output file");
     request.input = files[0];
     request.output = files[1];
     return std::nullopt;
@@ -87,9 +104,11 @@ struct LoadedSheet {
 };
 
 void LoadSheet(const std::string& fileName, LoadedSheet& sheet) {
+    TMemoryStream file;
+    LoadInput(fileName, file);
     TZYLPNG png;
     png.SetImage(&sheet.bitmap);
-    if (!LoadIconFile(png, fileName)) throw EInvalidGraphic("neither a PNG file nor an .sli file");
+    if (!LoadIconFile(png, file)) throw EInvalidGraphic("neither a PNG file nor an .sli file");
     sheet.transColor = png.TransColor();
 }
 
@@ -144,16 +163,12 @@ void Preview(const PreviewRequest& request) {
 
 }  // namespace
 
+const CommandHelp kPreviewHelp{"preview", kPreviewSynopsis, ExplainPreview};
+
 int RunPreviewCommand(Arguments arguments) {
     PreviewRequest request;
     if (std::optional<int> status = ReadPreviewArguments(arguments, request)) return *status;
-    try {
-        Preview(request);
-        return kExitDone;
-    } catch (const Exception& error) {
-        std::cerr << "norvaldi-cli: " << request.input << ": " << error.what() << std::endl;
-        return kExitFailed;
-    }
+    return StepSucceeds(request.input, [&] { Preview(request); }) ? kExitDone : kExitFailed;
 }
 
 }  // namespace norvaldi::cli

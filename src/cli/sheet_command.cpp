@@ -1,5 +1,6 @@
 #include "cli/sheet_command.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <iostream>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/failure_report.h"
+#include "cli/file_arguments.h"
 #include "cli/sheet_file.h"
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
@@ -23,6 +26,41 @@ namespace norvaldi::cli {
 
 namespace {
 
+void ExplainSheet(std::ostream& out) {
+    out << "sheet a3012ca Builds an A3012CA icon sheet (162 x 248) from pictures of the\n"
+        << "              handset's 132 x 163 menu screen: each small icon is the part of\n"
+        << "              the small picture under it, each big icon the part of the big\n"
+        << "              picture under the cursor. Either picture serves for both when\n"
+        << "              the other is left out. OUT is saved at level 9 and tagged as an\n"
+        << "              A3012CA icon; the tag's log line is printed.\n"
+        << "  --small S.png       the picture of the small icons\n"
+        << "  --big B.png         the picture of the big icons\n"
+        << "sheet a5403ca Builds an A5403CA icon sheet (519 x 371) from two pictures of the\n"
+        << "              handset's 240 x 320 menu screen: the base screen is the base\n"
+        << "              picture, each selected icon the 92 x 92 part of the selection\n"
+        << "              picture where the handset shows it. OUT is saved at level 9 and\n"
+        << "              tagged as an A5403CA icon (not by its size, which would say\n"
+        << "              A5406CA); the tag's log line is printed.\n"
+        << "  --base B.png        the screen with no item selected\n"
+        << "  --sel S.png         the screen with every item's selected icon\n"
+        << "sheet a3012ca-to-a5403ca\n"
+        << "              Turns an A3012CA icon sheet into an A5403CA one as the icon tool\n"
+        << "              does: its preview, enlarged, is the base screen; each cell's\n"
+        << "              cursor with the big icon, enlarged and with the item's label, is\n"
+        << "              the selected icon. Saved and tagged as for sheet a5403ca.\n"
+        << "  --abstract          the preview on the dark \"Abstract\" screen instead of\n"
+        << "                      the light \"Standard\" one\n"
+        << "A picture or SHEET as - is read from standard input (one file for all the\n"
+        << "pictures given so); OUT as - is written to standard output, and the log line\n"
+        << "then goes to standard error.\n";
+}
+
+constexpr std::string_view kSheetSynopsis[] = {
+    "sheet a3012ca --small S.png [--big B.png] OUT.png",
+    "sheet a5403ca --base B.png --sel S.png OUT.png",
+    "sheet a3012ca-to-a5403ca [--abstract] SHEET.png OUT.png",
+};
+
 // An option of a sheet command that names a picture, and where the file name goes.
 struct PictureOption {
     std::string_view name;
@@ -34,18 +72,18 @@ std::optional<int> ReadPictureOption(Arguments arguments, std::size_t& at, std::
     for (const PictureOption& known : options) {
         if (option.name != known.name) continue;
         const std::optional<std::string_view> value = OptionValue(option, arguments, at);
-        if (!value || value->empty()) return UsageError(std::string(option.name) + " needs a file");
+        if (!value || value->empty()) return UsageError(kSheetHelp, std::string(option.name) + " needs a file");
         *known.path = *value;
         return std::nullopt;
     }
-    return UnknownOptionError(arguments[at]);
+    return UnknownOptionError(kSheetHelp, arguments[at]);
 }
 
 // Reads a sheet command's options and its files; a wrong number of files is a usage error.
 std::optional<int> ReadSheetCommandLine(Arguments arguments, const OptionReader& readOption, std::size_t fileCount,
                                         std::string_view wrongFiles, std::vector<std::string_view>& files) {
-    if (std::optional<int> status = ReadCommandLine(arguments, files, readOption)) return status;
-    if (files.size() != fileCount) return UsageError(std::string(wrongFiles));
+    if (std::optional<int> status = ReadCommandLine(kSheetHelp, arguments, files, readOption)) return status;
+    if (files.size() != fileCount) return UsageError(kSheetHelp, std::string(wrongFiles));
     return std::nullopt;
 }
 
@@ -56,7 +94,30 @@ struct Picture {
     std::int32_t transColor = -1;
 };
 
-void LoadPicture(const std::string& path, Picture& picture) { picture.transColor = LoadPictureFile(path, picture.bitmap); }
+void LoadPicture(const std::string& path, Picture& picture) {
+    TMemoryStream file;
+    LoadInput(path, file);
+    picture.transColor = LoadPictureStream(file, picture.bitmap);
+}
+
+// Loads the pictures in order; a file named twice (standard input among them, which can be
+// read only once) is loaded once.
+std::vector<Picture> LoadPictures(std::initializer_list<std::string> inputs, std::string& current) {
+    std::vector<Picture> pictures(inputs.size());
+    auto picture = pictures.begin();
+    for (auto input = inputs.begin(); input != inputs.end(); ++input, ++picture) {
+        current = *input;
+        const auto earlier = std::find(inputs.begin(), input, *input);
+        if (earlier == input) {
+            LoadPicture(*input, *picture);
+        } else {
+            const Picture& loaded = pictures[static_cast<std::size_t>(earlier - inputs.begin())];
+            picture->bitmap.Assign(&loaded.bitmap);
+            picture->transColor = loaded.transColor;
+        }
+    }
+    return pictures;
+}
 
 using SheetBuilder = std::function<std::unique_ptr<TBitmap>(std::span<Picture> pictures)>;
 
@@ -64,21 +125,15 @@ using SheetBuilder = std::function<std::unique_ptr<TBitmap>(std::span<Picture> p
 // error is reported with the file it concerns.
 int BuildSheetFile(std::initializer_list<std::string> inputs, const std::string& output, std::uint8_t kind,
                    const SheetBuilder& build) {
-    std::string current;
-    try {
-        std::vector<Picture> pictures(inputs.size());
-        auto picture = pictures.begin();
-        for (const std::string& input : inputs) {
-            current = input;
-            LoadPicture(input, *picture++);
-        }
+    std::string current;  // the file the step is at, which a failure is reported with
+    bool tagged = false;
+    const bool done = StepSucceeds(current, [&] {
+        std::vector<Picture> pictures = LoadPictures(inputs, current);
         current = output;
         const std::unique_ptr<TBitmap> sheet = build(pictures);
-        return SaveAndTagSheet(*sheet, output, kind) ? kExitDone : kExitFailed;
-    } catch (const Exception& error) {
-        std::cerr << "norvaldi-cli: " << current << ": " << error.what() << std::endl;
-        return kExitFailed;
-    }
+        tagged = SaveAndTagSheet(*sheet, output, kind);
+    });
+    return done && tagged ? kExitDone : kExitFailed;
 }
 
 int BuildA3012CASheet(Arguments arguments) {
@@ -90,7 +145,7 @@ int BuildA3012CASheet(Arguments arguments) {
     };
     if (auto status = ReadSheetCommandLine(arguments, readOption, 1, "sheet a3012ca takes one output file", files))
         return *status;
-    if (small.empty() && big.empty()) return UsageError("sheet a3012ca needs --small or --big");
+    if (small.empty() && big.empty()) return UsageError(kSheetHelp, "sheet a3012ca needs --small or --big");
     // Either picture serves for both when the other is not given.
     if (small.empty()) small = big;
     if (big.empty()) big = small;
@@ -109,7 +164,7 @@ int BuildA5403CASheet(Arguments arguments) {
     if (auto status = ReadSheetCommandLine(arguments, readOption, 1, "sheet a5403ca takes one output file", files))
         return *status;
     // Unlike the A3012CA pictures, neither stands in for the other.
-    if (base.empty() || selection.empty()) return UsageError("sheet a5403ca needs --base and --sel");
+    if (base.empty() || selection.empty()) return UsageError(kSheetHelp, "sheet a5403ca needs --base and --sel");
     return BuildSheetFile({base, selection}, std::string(files[0]), kKindA5403CA, [](std::span<Picture> pictures) {
         return a5403ca::BuildOnePictureSheet(pictures[0].bitmap, pictures[1].bitmap);
     });
@@ -119,7 +174,7 @@ int ConvertA3012CAToA5403CA(Arguments arguments) {
     bool abstract = false;
     std::vector<std::string_view> files;
     auto readOption = [&abstract](Arguments all, std::size_t& at) -> std::optional<int> {
-        if (all[at] != "--abstract") return UnknownOptionError(all[at]);
+        if (all[at] != "--abstract") return UnknownOptionError(kSheetHelp, all[at]);
         abstract = true;
         return std::nullopt;
     };
@@ -139,6 +194,12 @@ int ConvertA3012CAToA5403CA(Arguments arguments) {
                           });
 }
 
+}  // namespace
+
+const CommandHelp kSheetHelp{"sheet", kSheetSynopsis, ExplainSheet};
+
+namespace {
+
 struct SheetAction {
     std::string_view name;
     int (*run)(Arguments arguments);
@@ -153,14 +214,15 @@ constexpr SheetAction kSheetActions[] = {
 }  // namespace
 
 int RunSheetCommand(Arguments arguments) {
-    if (arguments.empty()) return UsageError("sheet needs a kind of sheet: a3012ca, a5403ca or a3012ca-to-a5403ca");
+    if (arguments.empty())
+        return UsageError(kSheetHelp, "sheet needs a kind of sheet: a3012ca, a5403ca or a3012ca-to-a5403ca");
     if (IsHelpOption(arguments[0])) {
-        PrintUsage(std::cout);
+        PrintCommandUsage(std::cout, kSheetHelp);
         return kExitDone;
     }
     for (const SheetAction& action : kSheetActions)
         if (action.name == arguments[0]) return action.run(arguments.subspan(1));
-    return UsageError("unknown kind of sheet \"" + std::string(arguments[0]) + "\"");
+    return UsageError(kSheetHelp, "unknown kind of sheet \"" + std::string(arguments[0]) + "\"");
 }
 
 }  // namespace norvaldi::cli

@@ -10,5 +10,6 @@ namespace norvaldi::cli {
 // as the icon tool does, from pictures of the handset's screen or from an A3012CA sheet, save
 // it and tag it for its kind.
 int RunSheetCommand(Arguments arguments);
+extern const CommandHelp kSheetHelp;
 
 }  // namespace norvaldi::cli

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "cli/output_file.h"
+#include "cli/file_arguments.h"
 #include "png/zyl_png.h"
 #include "tagger/tag_rewriter.h"
 
@@ -17,13 +17,17 @@ void EncodeSheet(TBitmap& sheet, TMemoryStream& encoded, TColor transColor) {
     png.SaveToStream(encoded);
 }
 
-// The tag rewriter's log line tells what became of the file.
+// Tagged in memory as the tag rewriter would rewrite the saved file, so that the file is
+// written once; the rewriter's log line tells what became of it, on standard error when
+// standard output carries the sheet.
 bool SaveAndTagSheet(TBitmap& sheet, const std::string& path, std::uint8_t kind, TColor transColor) {
     TMemoryStream encoded;
     EncodeSheet(sheet, encoded, transColor);
-    SaveOutput(path, encoded);
-    const std::uint8_t result = ConvertFile(path, kind, ConvertHooks{});
-    std::cout << ConvertLogLine(result, path) << std::endl;
+    TMemoryStream tagged;
+    const std::uint8_t result = RewriteTags(encoded.Bytes(), tagged, kind, ConvertHooks{});
+    // Like the rewriter, keep the file as it was saved when it could not be rewritten.
+    SaveOutput(path, result < kKindCount ? tagged : encoded);
+    (IsStandardStream(path) ? std::cerr : std::cout) << ConvertLogLine(result, path) << std::endl;
     return ConvertSucceeded(result);
 }
 

@@ -14,7 +14,8 @@ namespace norvaldi::cli {
 void EncodeSheet(TBitmap& sheet, TMemoryStream& encoded, TColor transColor = clNone);
 
 // Saves the sheet as EncodeSheet makes it and tags it with kind, as the icon tool's sheet saving
-// does, and prints the tag's log line; true when the file was tagged.
+// does, and prints the tag's log line; true when the file was tagged. "-" writes it to standard
+// output and the log line to standard error.
 bool SaveAndTagSheet(TBitmap& sheet, const std::string& path, std::uint8_t kind, TColor transColor = clNone);
 
 }  // namespace norvaldi::cli

@@ -1,13 +1,15 @@
 #include "cli/sli_command.h"
 
 #include <cstdint>
+#include <iomanip>
 #include <iostream>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "cli/output_file.h"
+#include "cli/failure_report.h"
+#include "cli/file_arguments.h"
 #include "platform/exceptions.h"
 #include "platform/path.h"
 #include "platform/stream.h"
@@ -18,6 +20,30 @@
 namespace norvaldi::cli {
 
 namespace {
+
+void PrintSheetLayouts(std::ostream& out) {
+    constexpr std::string_view kIndent = "                ";
+    constexpr int kSizeWidth = 11;
+    for (const SliSheetLayout& layout : kSliSheetLayouts) {
+        std::string size = std::to_string(layout.width) + " x " + std::to_string(layout.height);
+        out << kIndent << std::left << std::setw(kSizeWidth) << size << layout.icons << '\n';
+    }
+}
+
+void ExplainSli(std::ostream& out) {
+    out << "sli pack      Wraps an A5503SA icon sheet, a PNG file, unchanged into an .sli\n"
+        << "              download file. The title is OUT's name without folder and\n"
+        << "              extension, in Shift-JIS. OUT defaults to SHEET with the extension\n"
+        << "              .sli. The sheet is one of:\n";
+    PrintSheetLayouts(out);
+    out << "sli unpack    Writes the PNG file inside an .sli file, through its IEND chunk.\n"
+        << "              OUT defaults to FILE with the extension .png.\n"
+        << "              SHEET or FILE as - reads standard input, OUT as - writes standard\n"
+        << "              output; OUT then defaults to standard output too, and a packed\n"
+        << "              file's title is SHEET's name (none when SHEET is - as well).\n";
+}
+
+constexpr std::string_view kSliSynopsis[] = {"sli pack SHEET.png [OUT.sli]", "sli unpack FILE.sli [OUT.png]"};
 
 constexpr std::string_view kSliExtension = ".sli";
 constexpr std::string_view kPngExtension = ".png";
@@ -44,9 +70,16 @@ std::string SheetSizesText() {
     return text;
 }
 
+// The name the title comes from: OUT's, or SHEET's when OUT is standard output.
+std::string_view TitleSource(const SliRequest& request) {
+    if (!IsStandardStream(request.output)) return request.output;
+    if (!IsStandardStream(request.input)) return request.input;
+    return {};
+}
+
 void Pack(const SliRequest& request) {
     TMemoryStream sheet;
-    sheet.LoadFromFile(request.input);
+    LoadInput(request.input, sheet);
     PngPixelSize size = ReadPngPixelSize(sheet.Bytes());
     std::optional<SliArrangement> arrangement = ArrangementForSheetSize(size.width, size.height);
     if (!arrangement) {
@@ -54,17 +87,17 @@ void Pack(const SliRequest& request) {
                               " pixels; an .sli sheet is one of " + SheetSizesText());
     }
     TMemoryStream packed;
-    WriteSliFile(packed, SliTitleForFileName(request.output), *arrangement, sheet.Bytes());
-    packed.SaveToFile(request.output);
+    WriteSliFile(packed, SliTitleForFileName(TitleSource(request)), *arrangement, sheet.Bytes());
+    SaveOutput(request.output, packed);
 }
 
 void Unpack(const SliRequest& request) {
     TMemoryStream file;
-    file.LoadFromFile(request.input);
+    LoadInput(request.input, file);
     std::span<const std::uint8_t> png = EmbeddedPngBytes(file.Bytes());
     TMemoryStream unpacked;
     unpacked.WriteBuffer(png.data(), static_cast<std::int64_t>(png.size()));
-    unpacked.SaveToFile(request.output);
+    SaveOutput(request.output, unpacked);
 }
 
 constexpr SliAction kSliActions[] = {
@@ -79,46 +112,52 @@ const SliAction* FindSliAction(std::string_view name) {
     return nullptr;
 }
 
+// The output when the command line names none: the input's name with the action's extension,
+// and standard output for standard input.
+std::string DefaultOutput(std::string_view input, const SliAction& action) {
+    if (IsStandardStream(input)) return std::string(kStandardStream);
+    return ChangeFileExt(input, action.defaultExtension);
+}
+
 // Reads the files of the command line into request; gives an exit status when the command
 // ends there (help asked for, or a usage error).
 std::optional<int> ReadSliFiles(Arguments arguments, const SliAction& action, SliRequest& request) {
     std::vector<std::string_view> files;
     auto refuseOption = [](Arguments all, std::size_t& at) -> std::optional<int> {
-        return UnknownOptionError(all[at]);
+        return UnknownOptionError(kSliHelp, all[at]);
     };
-    if (std::optional<int> status = ReadCommandLine(arguments, files, refuseOption)) return status;
+    if (std::optional<int> status = ReadCommandLine(kSliHelp, arguments, files, refuseOption)) return status;
     std::string command = "sli " + std::string(action.name);
-    if (files.empty()) return UsageError(command + " needs a file");
-    if (files.size() > 2) return UsageError(command + " takes one file and an optional output file");
+    if (files.empty()) return UsageError(kSliHelp, command + " needs a file");
+    if (files.size() > 2) return UsageError(kSliHelp, command + " takes one file and an optional output file");
     request.input = files[0];
-    request.output = files.size() == 2 ? std::string(files[1]) : ChangeFileExt(files[0], action.defaultExtension);
+    request.output = files.size() == 2 ? std::string(files[1]) : DefaultOutput(files[0], action);
     return std::nullopt;
 }
 
 int RunSliAction(const SliAction& action, Arguments arguments) {
     SliRequest request;
     if (std::optional<int> status = ReadSliFiles(arguments, action, request)) return *status;
-    try {
+    const bool done = StepSucceeds(request.input, [&] {
         // The input is read whole before the output is written, but replacing it would lose it.
         if (NamesTheSameFile(request.input, request.output)) throw Exception("the output would replace the input");
         action.convert(request);
-        return kExitDone;
-    } catch (const Exception& error) {
-        std::cerr << "norvaldi-cli: " << request.input << ": " << error.what() << std::endl;
-        return kExitFailed;
-    }
+    });
+    return done ? kExitDone : kExitFailed;
 }
 
 }  // namespace
 
+const CommandHelp kSliHelp{"sli", kSliSynopsis, ExplainSli};
+
 int RunSliCommand(Arguments arguments) {
-    if (arguments.empty()) return UsageError("sli needs an action: pack or unpack");
+    if (arguments.empty()) return UsageError(kSliHelp, "sli needs an action: pack or unpack");
     if (IsHelpOption(arguments[0])) {
-        PrintUsage(std::cout);
+        PrintCommandUsage(std::cout, kSliHelp);
         return kExitDone;
     }
     const SliAction* action = FindSliAction(arguments[0]);
-    if (!action) return UsageError("unknown sli action \"" + std::string(arguments[0]) + "\"");
+    if (!action) return UsageError(kSliHelp, "unknown sli action \"" + std::string(arguments[0]) + "\"");
     return RunSliAction(*action, arguments.subspan(1));
 }
 

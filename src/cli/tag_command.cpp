@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/failure_report.h"
 #include "cli/progress_line.h"
 #include "platform/exceptions.h"
 #include "tagger/tag_rewriter.h"
@@ -11,6 +12,45 @@
 namespace norvaldi::cli {
 
 namespace {
+
+constexpr std::string_view kKindIndent = "                ";
+constexpr std::size_t kLineWidth = 80;
+
+// The kind names, filled into indented lines.
+void PrintKindNames(std::ostream& out) {
+    out << kKindIndent;
+    std::size_t column = kKindIndent.size();
+    for (std::uint8_t kind = 0; kind < kKindCount; ++kind) {
+        std::string_view name = KindName(kind);
+        if (kind > 0 && column + 1 + name.size() <= kLineWidth) {
+            out << ' ';
+            ++column;
+        } else if (kind > 0) {
+            out << '\n' << kKindIndent;
+            column = kKindIndent.size();
+        }
+        out << name;
+        column += name.size();
+    }
+    out << '\n';
+}
+
+void ExplainTag(std::ostream& out) {
+    out << "tag    Rewrites the text chunks of each PNG file in place for a target kind, in\n"
+        << "       argument order, and prints one log line per file: the kind's label and the\n"
+        << "       path, or [ERROR](code) and the path.\n"
+        << "  --kind K      the target kind: a code 0 to 12 or one of\n";
+    PrintKindNames(out);
+    out << kKindIndent << "(default auto: decided by the image size)\n"
+        << "  --copyright   also insert the Copyright chunk\n"
+        << "  --            the arguments that follow are files\n"
+        << "       Result codes: 0 no image header for automatic detection, 13 cannot be\n"
+        << "       opened, 14 not a PNG file, 15 a bad or interlaced image header, 16 a chunk\n"
+        << "       longer than 1 MiB, 17 stopped before the end, 18 the file ends inside a\n"
+        << "       chunk. Files with results 13 to 18 are left untouched.\n";
+}
+
+constexpr std::string_view kTagSynopsis[] = {"tag [--kind K] [--copyright] FILE..."};
 
 struct TagRequest {
     std::uint8_t kind = kKindAuto;
@@ -26,11 +66,11 @@ std::optional<int> ReadTagOption(Arguments arguments, std::size_t& at, TagReques
         return std::nullopt;
     }
     const Option option = SplitOption(argument);
-    if (option.name != "--kind") return UnknownOptionError(argument);
+    if (option.name != "--kind") return UnknownOptionError(kTagHelp, argument);
     std::optional<std::string_view> value = OptionValue(option, arguments, at);
-    if (!value) return UsageError("--kind needs a kind");
+    if (!value) return UsageError(kTagHelp, "--kind needs a kind");
     std::optional<std::uint8_t> kind = KindFromName(*value);
-    if (!kind) return UsageError("unknown kind \"" + std::string(*value) + "\"");
+    if (!kind) return UsageError(kTagHelp, "unknown kind \"" + std::string(*value) + "\"");
     request.kind = *kind;
     return std::nullopt;
 }
@@ -40,8 +80,8 @@ std::optional<int> ReadTagOption(Arguments arguments, std::size_t& at, TagReques
 std::optional<int> ReadTagArguments(Arguments arguments, TagRequest& request) {
     std::vector<std::string_view> files;
     auto readOption = [&request](Arguments all, std::size_t& at) { return ReadTagOption(all, at, request); };
-    if (std::optional<int> status = ReadCommandLine(arguments, files, readOption)) return status;
-    if (files.empty()) return UsageError("no files given");
+    if (std::optional<int> status = ReadCommandLine(kTagHelp, arguments, files, readOption)) return status;
+    if (files.empty()) return UsageError(kTagHelp, "no files given");
     request.files.assign(files.begin(), files.end());
     return std::nullopt;
 }
@@ -56,13 +96,14 @@ bool TagFile(const std::string& path, const TagRequest& request, const ConvertHo
         return ConvertSucceeded(result);
     } catch (const EStreamError& error) {
         progress.Clear();
-        std::cout.flush();  // the lines of the files before come first
-        std::cerr << "norvaldi-cli: " << path << ": " << error.what() << std::endl;
+        ReportFailure(path, error);
         return false;
     }
 }
 
 }  // namespace
+
+const CommandHelp kTagHelp{"tag", kTagSynopsis, ExplainTag};
 
 int RunTagCommand(Arguments arguments) {
     TagRequest request;

@@ -20,14 +20,31 @@ enum ExitStatus : int {
     kExitUsage = 2,    // the command line was wrong; nothing was done
 };
 
-// The program's usage text, every subcommand included.
+constexpr std::string_view kProgram = "norvaldi-cli";
+
+// A command's part of the help, its one home: the lines of its synopsis (each after the
+// program's name) and what it does, with its options.
+struct CommandHelp {
+    std::string_view name;                       // as the user types it: "tag", "sli"
+    std::span<const std::string_view> synopsis;  // "tag [--kind K] [--copyright] FILE..."
+    void (*explain)(std::ostream& out);
+};
+
+// The program's usage text: every command's synopsis, then every command's help.
 void PrintUsage(std::ostream& out);
+
+// One command's usage text: its synopsis and its help.
+void PrintCommandUsage(std::ostream& out, const CommandHelp& help);
 
 // The program's name and version on the first line, which scripts read, then its licence.
 void PrintVersion(std::ostream& out);
 
-// Reports a wrong command line on standard error, followed by the usage; gives kExitUsage.
+// Reports a wrong command line on standard error, followed by the program's synopsis; gives
+// kExitUsage.
 int UsageError(const std::string& message);
+
+// The same for a command's command line, followed by that command's synopsis.
+int UsageError(const CommandHelp& help, const std::string& message);
 
 bool IsHelpOption(std::string_view argument);
 
@@ -50,12 +67,12 @@ std::optional<std::string_view> OptionValue(const Option& option, Arguments argu
 using OptionReader = std::function<std::optional<int>(Arguments arguments, std::size_t& at)>;
 
 // Reads a command line of files and options: "--" ends the options, a help option prints the
-// usage, and every other option goes to readOption. Gives an exit status when the command ends
-// there (help asked for, or a usage error).
-std::optional<int> ReadCommandLine(Arguments arguments, std::vector<std::string_view>& files,
+// command's usage, and every other option goes to readOption. Gives an exit status when the
+// command ends there (help asked for, or a usage error).
+std::optional<int> ReadCommandLine(const CommandHelp& help, Arguments arguments, std::vector<std::string_view>& files,
                                    const OptionReader& readOption);
 
 // The usage error of an option the command does not know.
-int UnknownOptionError(std::string_view argument);
+int UnknownOptionError(const CommandHelp& help, std::string_view argument);
 
 }  // namespace norvaldi::cli

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "desktop/qt_modal_runner.h"
+#include "platform/error_text.h"
 
 namespace norvaldi {
 
@@ -107,7 +108,7 @@ void TApplication::Terminate() {
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TApplication::ShowException(const std::exception& exception) {
-    modalRunner_->ReportException(exception.what());
+    modalRunner_->ReportException(ErrorText(exception, language_));
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {

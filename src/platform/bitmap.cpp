@@ -49,9 +49,8 @@ HPALETTE PaletteForFormat(const HPALETTE& palette, int bitCount) {
 int CheckedRowBytes(int width, int height, int bitCount) {
     const std::int64_t rowBytes = RowBytes(width, bitCount);
     if (rowBytes > kMaxBitmapRowBytes || rowBytes * height > kMaxBitmapBytes)
-        throw EOutOfResources("ビットマップが大きすぎます (" + std::to_string(width) + " × " + std::to_string(height) +
-                              " ピクセル、" + std::to_string(bitCount) + " ビット): 画素は " +
-                              std::to_string(kMaxBitmapBytes) + " バイトまでです");
+        throw EOutOfResources(ErrorFacts(ErrorKind::BitmapTooLarge, {std::int64_t{width}, std::int64_t{height},
+                                                                     std::int64_t{bitCount}, kMaxBitmapBytes}));
     return static_cast<int>(rowBytes);
 }
 
@@ -60,7 +59,7 @@ ZeroedMemory AllocatePixels(int lineSize, int height) {
     try {
         return ZeroedMemory(static_cast<std::size_t>(lineSize) * static_cast<std::size_t>(height));
     } catch (const std::bad_alloc&) {
-        throw EOutOfResources("ビットマップのメモリを確保できません");
+        throw EOutOfResources(ErrorFacts(ErrorKind::BitmapOutOfMemory));
     }
 }
 
@@ -145,7 +144,7 @@ std::uint8_t* TBitmap::ScanLine(int row) { return const_cast<std::uint8_t*>(std:
 
 const std::uint8_t* TBitmap::ScanLine(int row) const {
     if (row < 0 || row >= image_->height || image_->width == 0)
-        throw EInvalidGraphic("走査線の番号 " + std::to_string(row) + " がビットマップの範囲外です");
+        throw EInvalidGraphic(ErrorFacts(ErrorKind::ScanLineOutOfRange, {std::int64_t{row}}));
     return image_->bits.Data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(image_->lineSize);
 }
 
@@ -180,7 +179,7 @@ void TBitmap::AssignBitmap(const TBitmap* source) {
     try {
         image_ = source != nullptr ? std::make_unique<Image>(*source->image_) : std::make_unique<Image>();
     } catch (const std::bad_alloc&) {
-        throw EOutOfResources("ビットマップのメモリを確保できません");
+        throw EOutOfResources(ErrorFacts(ErrorKind::BitmapOutOfMemory));
     }
     Changed();
 }

@@ -31,8 +31,8 @@ constexpr ChannelMasks kMasks555{0x7C00, 0x03E0, 0x001F};
 constexpr ChannelMasks kMasks565{0xF800, 0x07E0, 0x001F};
 constexpr ChannelMasks kMasks888{0xFF0000, 0x00FF00, 0x0000FF};
 
-[[noreturn]] void Malformed(const std::string& what) {
-    throw EInvalidGraphic("ビットマップ ファイルが不正です: " + what);
+[[noreturn]] void Malformed(ErrorKind kind, std::vector<ErrorArgument> arguments = {}) {
+    throw EInvalidGraphic(ErrorFacts(kind, std::move(arguments)));
 }
 
 std::uint32_t Get32(const std::uint8_t* p) {
@@ -48,9 +48,9 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-// Reads exactly count bytes or raises EInvalidGraphic naming the part that ends early.
-void ReadPart(TStream& stream, void* buffer, std::int64_t count, const char* part) {
-    if (stream.Read(buffer, count) != count) Malformed(std::string(part) + "が途中で切れています");
+// Reads exactly count bytes or raises EInvalidGraphic of kind endsEarly, which names the part.
+void ReadPart(TStream& stream, void* buffer, std::int64_t count, ErrorKind endsEarly) {
+    if (stream.Read(buffer, count) != count) Malformed(endsEarly);
 }
 
 // What the headers say, checked.
@@ -66,7 +66,7 @@ struct BmpLayout {
 
 TPixelFormat FormatOf(int bitCount, std::uint32_t compression, const ChannelMasks& masks) {
     if (compression != kCompressionRgb && compression != kCompressionBitFields)
-        Malformed("圧縮形式 " + std::to_string(compression) + " には対応していません");
+        Malformed(ErrorKind::BmpCompression, {std::int64_t{compression}});
     const bool bitFields = compression == kCompressionBitFields;
     switch (bitCount) {
         case 1:
@@ -81,39 +81,39 @@ TPixelFormat FormatOf(int bitCount, std::uint32_t compression, const ChannelMask
         case 16:
             if (!bitFields || masks == kMasks555) return pf15bit;
             if (masks == kMasks565) return pf16bit;
-            Malformed("16 ビットのビット マスクには対応していません");
+            Malformed(ErrorKind::BmpBitMasks, {std::int64_t{bitCount}});
         case 24:
             if (!bitFields) return pf24bit;
             break;
         case 32:
             if (!bitFields || masks == kMasks888) return pf32bit;
-            Malformed("32 ビットのビット マスクには対応していません");
-        default: Malformed("1 ピクセルあたり " + std::to_string(bitCount) + " ビットには対応していません");
+            Malformed(ErrorKind::BmpBitMasks, {std::int64_t{bitCount}});
+        default: Malformed(ErrorKind::BmpBitCount, {std::int64_t{bitCount}});
     }
-    Malformed(std::to_string(bitCount) + " ビットにビット マスクは使えません");
+    Malformed(ErrorKind::BmpBitMasksNotAllowed, {std::int64_t{bitCount}});
 }
 
 BmpLayout ReadLayout(TStream& stream) {
     std::array<std::uint8_t, kFileHeaderSize + kMaxInfoHeaderSize + kBitFieldsSize> header{};
-    ReadPart(stream, header.data(), kFileHeaderSize + 4, "ヘッダー");
-    if (header[0] != 'B' || header[1] != 'M') Malformed("BM で始まっていません");
+    ReadPart(stream, header.data(), kFileHeaderSize + 4, ErrorKind::BmpHeaderEndsEarly);
+    if (header[0] != 'B' || header[1] != 'M') Malformed(ErrorKind::BmpNoSignature);
     const std::uint32_t infoSize = Get32(&header[kFileHeaderSize]);
     if (infoSize < kInfoHeaderSize || infoSize > kMaxInfoHeaderSize)
-        Malformed("情報ヘッダーの大きさ " + std::to_string(infoSize) + " には対応していません");
+        Malformed(ErrorKind::BmpInfoHeaderSize, {std::int64_t{infoSize}});
     std::uint8_t* info = &header[kFileHeaderSize];
-    ReadPart(stream, info + 4, infoSize - 4, "情報ヘッダー");
+    ReadPart(stream, info + 4, infoSize - 4, ErrorKind::BmpInfoHeaderEndsEarly);
     const auto compression = Get32(info + 16);
     std::int64_t headersEnd = kFileHeaderSize + infoSize;
     if (compression == kCompressionBitFields && infoSize == kInfoHeaderSize) {
-        ReadPart(stream, info + infoSize, kBitFieldsSize, "ビット マスク");
+        ReadPart(stream, info + infoSize, kBitFieldsSize, ErrorKind::BmpBitMasksEndEarly);
         headersEnd += kBitFieldsSize;
     }
     BmpLayout layout;
     const auto width = static_cast<std::int32_t>(Get32(info + 4));
     const auto height = static_cast<std::int32_t>(Get32(info + 8));
     if (width < 0 || height == INT32_MIN)
-        Malformed("幅 " + std::to_string(width) + "、高さ " + std::to_string(height) + " は使えません");
-    if (Get16(info + 12) != 1) Malformed("プレーン数が 1 ではありません");
+        Malformed(ErrorKind::BmpSize, {std::int64_t{width}, std::int64_t{height}});
+    if (Get16(info + 12) != 1) Malformed(ErrorKind::BmpPlanes);
     const int bitCount = Get16(info + 14);
     layout.format = FormatOf(bitCount, compression, {Get32(info + 40), Get32(info + 44), Get32(info + 48)});
     layout.width = width;
@@ -122,18 +122,18 @@ BmpLayout ReadLayout(TStream& stream) {
     if (bitCount <= 8) {
         const std::uint32_t used = Get32(info + 32);
         const std::uint32_t most = 1u << bitCount;
-        if (used > most) Malformed("カラー テーブルの " + std::to_string(used) + " 色は多すぎます");
+        if (used > most) Malformed(ErrorKind::BmpTooManyColors, {std::int64_t{used}});
         layout.colorCount = static_cast<int>(used == 0 ? most : used);
     }
     layout.tableOffset = headersEnd;
     layout.pixelOffset = Get32(&header[10]);
     if (layout.pixelOffset < headersEnd + std::int64_t{layout.colorCount} * kColorTableEntrySize)
-        Malformed("画素データの位置 " + std::to_string(layout.pixelOffset) + " がヘッダーと重なっています");
+        Malformed(ErrorKind::BmpPixelDataOverlaps, {layout.pixelOffset});
     return layout;
 }
 
 [[noreturn]] void TooLarge(const BmpLayout& layout) {
-    Malformed(std::to_string(layout.width) + " × " + std::to_string(layout.height) + " ピクセルは大きすぎます");
+    Malformed(ErrorKind::BmpTooLarge, {std::int64_t{layout.width}, std::int64_t{layout.height}});
 }
 
 // Size checks made before anything is allocated: the limit, then whether the stream holds the
@@ -143,12 +143,12 @@ void CheckPixelData(const BmpLayout& layout, TStream& stream, std::int64_t fileS
     if (rowBytes > kMaxBitmapBytes || (rowBytes > 0 && layout.height > kMaxBitmapBytes / rowBytes)) TooLarge(layout);
     const std::int64_t available = stream.Size() - fileStart - layout.pixelOffset;
     if (available < 0 || (rowBytes > 0 && layout.height > available / rowBytes))
-        Malformed("画素データが途中で切れています");
+        Malformed(ErrorKind::BmpPixelDataEndsEarly);
 }
 
 HPALETTE ReadColorTable(TStream& stream, int count) {
     std::vector<std::uint8_t> table(static_cast<std::size_t>(count) * kColorTableEntrySize);
-    ReadPart(stream, table.data(), static_cast<std::int64_t>(table.size()), "カラー テーブル");
+    ReadPart(stream, table.data(), static_cast<std::int64_t>(table.size()), ErrorKind::BmpColorTableEndsEarly);
     std::vector<TPaletteEntry> entries(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::uint8_t* bgr = &table[i * kColorTableEntrySize];
@@ -161,7 +161,7 @@ void ReadRows(TStream& stream, const BmpLayout& layout, TBitmap& bitmap) {
     if (bitmap.Empty()) return;
     for (int i = 0; i < layout.height; ++i) {
         const int row = layout.topDown ? i : layout.height - 1 - i;
-        ReadPart(stream, bitmap.ScanLine(row), bitmap.LineSize(), "画素データ");
+        ReadPart(stream, bitmap.ScanLine(row), bitmap.LineSize(), ErrorKind::BmpPixelDataEndsEarly);
     }
 }
 
@@ -235,7 +235,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
     try {
         ReadBmpFile(stream, loaded);
     } catch (const EReadError&) {
-        throw EInvalidGraphic("ビットマップ ファイルが不正です: 読み込めません");
+        throw EInvalidGraphic(ErrorFacts(ErrorKind::BmpUnreadable));
     }
     image_.swap(loaded.image_);
     Changed();
@@ -245,7 +245,7 @@ void TBitmap::SaveToStream(TStream& stream) const { WriteBmpFile(stream, *this);
 
 void TBitmap::LoadFromClipboardFormat(TClipboardFormat format, const std::vector<std::uint8_t>& data,
                                       HPALETTE palette) {
-    if (format != CF_BITMAP) throw EInvalidGraphic("サポートされていないクリップボード形式です");
+    if (format != CF_BITMAP) throw EInvalidGraphic(ErrorFacts(ErrorKind::UnsupportedClipboardFormat));
     TMemoryStream stream;
     stream.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
     stream.SetPosition(0);

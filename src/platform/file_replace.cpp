@@ -23,24 +23,30 @@ std::string ResolveLinks(const std::string& fileName) {
     return ::realpath(fileName.c_str(), resolved) ? std::string(resolved) : fileName;
 }
 
-// Whether this process may write the file itself; the rename alone would not ask.
-bool MayWrite(const std::string& fileName, struct stat& status) {
+// Why this process may not write the file itself, as a system error number (0 when it may);
+// the rename alone would not ask.
+int WriteRefusal(const std::string& fileName, struct stat& status) {
     int fd = ::open(fileName.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
-    bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (fd < 0) return errno;
+    int refusal = 0;
+    if (::fstat(fd, &status) != 0) refusal = errno;
+    else if (!S_ISREG(status.st_mode)) refusal = EINVAL;  // a device or a pipe cannot be replaced
     ::close(fd);
-    return regular;
+    return refusal;
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::int64_t size) {
+// Writes everything; gives the system's error number when it cannot (ENOSPC when the file
+// system takes nothing more without saying why).
+int WriteAll(int fd, const std::uint8_t* data, std::int64_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
         data += n;
         size -= n;
     }
-    return true;
+    return 0;
 }
 
 // A temporary file next to the target, so that the final rename stays on one file system.
@@ -64,12 +70,14 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     int fd() const { return fd_; }
-    bool CommitAs(const std::string& target) {
-        bool closed = ::close(fd_) == 0;
+    // Gives the system's error number when the file cannot be closed or renamed, 0 when it was.
+    int CommitAs(const std::string& target) {
+        int error = ::close(fd_) == 0 ? 0 : errno;
         fd_ = -1;
-        committed_ = closed && ::rename(name_.data(), target.c_str()) == 0;
+        if (error == 0 && ::rename(name_.data(), target.c_str()) != 0) error = errno;
+        committed_ = error == 0;
         if (!committed_) ::unlink(name_.data());
-        return committed_;
+        return error;
     }
 
 private:
@@ -83,16 +91,16 @@ private:
 void ReplaceFileAtomically(const std::string& fileName, const std::uint8_t* data, std::int64_t size) {
     std::string target = ResolveLinks(fileName);
     struct stat status {};
-    if (!MayWrite(target, status)) throw EFCreateError(fileName);
+    if (const int refusal = WriteRefusal(target, status); refusal != 0) throw EFCreateError(fileName, refusal);
     TemporaryFile temporary(target);
-    if (temporary.fd() < 0) throw EFCreateError(fileName);
+    if (temporary.fd() < 0) throw EFCreateError(fileName, errno);
     if ((status.st_uid != ::geteuid() || status.st_gid != ::getegid()) &&
         ::fchown(temporary.fd(), status.st_uid, status.st_gid) != 0) {
         // Not ours to give away: the file becomes ours, as any rewrite would make it.
     }
-    if (::fchmod(temporary.fd(), status.st_mode & 07777) != 0) throw EFCreateError(fileName);
-    if (!WriteAll(temporary.fd(), data, size)) throw EWriteError();
-    if (!temporary.CommitAs(target)) throw EWriteError();
+    if (::fchmod(temporary.fd(), status.st_mode & 07777) != 0) throw EFCreateError(fileName, errno);
+    if (const int error = WriteAll(temporary.fd(), data, size); error != 0) throw EWriteError(fileName, error);
+    if (const int error = temporary.CommitAs(target); error != 0) throw EWriteError(fileName, error);
 }
 
 }  // namespace norvaldi

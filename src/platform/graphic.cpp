@@ -9,12 +9,12 @@
 namespace norvaldi {
 
 void TPersistent::Assign(const TPersistent* source) {
-    if (source == nullptr) throw EConvertError("(nil) を " + ClassName() + " に代入できません");
+    if (source == nullptr) throw EConvertError(ErrorFacts(ErrorKind::AssignNil, {ClassName()}));
     source->AssignTo(*this);
 }
 
 void TPersistent::AssignTo(TPersistent& dest) const {
-    throw EConvertError(ClassName() + " を " + dest.ClassName() + " に代入できません");
+    throw EConvertError(ErrorFacts(ErrorKind::AssignIncompatible, {ClassName(), dest.ClassName()}));
 }
 
 void TGraphic::SetTransparent(bool transparent) {
@@ -62,7 +62,7 @@ void TPicture::LoadFromFile(const std::string& fileName) {
     const std::string extension = ExtractFileExt(fileName);
     const auto format = FileFormats().find(FormatKey(extension));
     if (format == FileFormats().end())
-        throw EInvalidGraphic("不明な画像ファイルの拡張子です (" + extension + ")");
+        throw EInvalidGraphic(ErrorFacts(ErrorKind::UnknownPictureExtension, {extension}));
     std::unique_ptr<TGraphic> graphic = format->second.Factory();
     graphic->LoadFromFile(fileName);
     graphic_ = std::move(graphic);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/exceptions.h"
 
@@ -21,11 +22,11 @@ std::int64_t TStream::Size() {
 }
 
 void TStream::ReadBuffer(void* buffer, std::int64_t count) {
-    if (count != 0 && Read(buffer, count) != count) throw EReadError();
+    if (count != 0 && Read(buffer, count) != count) throw EReadError(ErrorPath(), LastSystemError());
 }
 
 void TStream::WriteBuffer(const void* buffer, std::int64_t count) {
-    if (count != 0 && Write(buffer, count) != count) throw EWriteError();
+    if (count != 0 && Write(buffer, count) != count) throw EWriteError(ErrorPath(), LastSystemError());
 }
 
 std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
@@ -90,17 +91,84 @@ void TMemoryStream::LoadFromFile(const std::string& fileName) {
     file.ReadBuffer(bytes_.data(), size);
 }
 
+void TMemoryStream::LoadFromStream(TStream& source) {
+    Clear();
+    constexpr std::int64_t kBlock = 64 * 1024;
+    for (std::int64_t got = kBlock; got == kBlock;) {
+        const std::int64_t start = Size();
+        SetSize(start + kBlock);
+        got = source.Read(bytes_.data() + start, kBlock);
+        SetSize(start + got);
+    }
+    if (source.LastSystemError() != 0) throw EReadError(source.ErrorPath(), source.LastSystemError());
+}
+
 void TMemoryStream::SaveToFile(const std::string& fileName) const {
     TFileStream file(fileName, fmCreate);
     file.WriteBuffer(bytes_.data(), static_cast<std::int64_t>(bytes_.size()));
+}
+
+// --- THandleStream -------------------------------------------------------------------------
+
+THandleStream::THandleStream(int handle, std::string name) : name_(std::move(name)), fd_(handle) {
+    struct stat status {};
+    regularFile_ = ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::int64_t THandleStream::Read(void* buffer, std::int64_t count) {
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::int64_t done = 0;
+    lastError_ = 0;
+    while (done < count) {
+        ssize_t n = ::read(fd_, out + done, static_cast<std::size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) lastError_ = errno;
+        if (n <= 0) break;
+        done += n;
+        if (regularFile_) break;
+    }
+    return done;
+}
+
+std::int64_t THandleStream::Write(const void* buffer, std::int64_t count) {
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    std::int64_t done = 0;
+    lastError_ = 0;
+    while (done < count) {
+        ssize_t n = ::write(fd_, in + done, static_cast<std::size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) lastError_ = errno;
+        if (n <= 0) break;
+        done += n;
+    }
+    return done;
+}
+
+std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+    int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
+                 : origin == TSeekOrigin::soCurrent ? SEEK_CUR
+                                                    : SEEK_END;
+    off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    return result < 0 ? -1 : static_cast<std::int64_t>(result);
+}
+
+std::int64_t THandleStream::Size() {
+    struct stat status {};
+    return ::fstat(fd_, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : TStream::Size();
+}
+
+void THandleStream::SetSize(std::int64_t newSize) {
+    if (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) throw EWriteError(name_, errno);
 }
 
 // --- TFileStream ---------------------------------------------------------------------------
 
 namespace {
 
+// A created file is emptied only once its lock is held (RefusalOf), so that a file another
+// program keeps open is refused as it is rather than emptied first.
 int OpenFlags(unsigned mode) {
-    if (mode == fmCreate) return O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
+    if (mode == fmCreate) return O_RDWR | O_CREAT | O_CLOEXEC;
     switch (mode & 0x0003) {
         case fmOpenWrite: return O_WRONLY | O_CLOEXEC;
         case fmOpenReadWrite: return O_RDWR | O_CLOEXEC;
@@ -119,72 +187,34 @@ int LockOperation(unsigned mode) {
     return LOCK_EX;
 }
 
+// Why an open file cannot serve as the stream, as a system error number; 0 when it can.
+int RefusalOf(int fd, unsigned mode) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return errno;
+    // A folder opens for reading on this system; as a file it cannot be opened.
+    if (S_ISDIR(status.st_mode)) return EISDIR;
+    const int lock = LockOperation(mode);
+    // EWOULDBLOCK: another program's share mode refuses this one.
+    if (lock != 0 && ::flock(fd, lock | LOCK_NB) != 0) return errno;
+    if (mode == fmCreate && S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) return errno;
+    return 0;
+}
+
+// Opens the file as the mode asks, or raises the error of the mode.
+int OpenHandle(const std::string& fileName, unsigned mode) {
+    const int fd = ::open(fileName.c_str(), OpenFlags(mode), 0666);
+    const int error = fd < 0 ? errno : RefusalOf(fd, mode);
+    if (error == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    if (mode == fmCreate) throw EFCreateError(fileName, error);
+    throw EFOpenError(fileName, error);
+}
+
 }  // namespace
 
-TFileStream::TFileStream(const std::string& fileName, unsigned mode) : fileName_(fileName) {
-    fd_ = ::open(fileName.c_str(), OpenFlags(mode), 0666);
-    // A folder opens for reading on this system; as a file it cannot be opened.
-    struct stat status {};
-    if (fd_ >= 0 && (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode))) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    regularFile_ = S_ISREG(status.st_mode);
-    int lock = fd_ >= 0 ? LockOperation(mode) : 0;
-    if (fd_ >= 0 && lock != 0 && ::flock(fd_, lock | LOCK_NB) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (fd_ < 0) {
-        if (mode == fmCreate) throw EFCreateError(fileName);
-        throw EFOpenError(fileName);
-    }
-}
+TFileStream::TFileStream(const std::string& fileName, unsigned mode)
+    : THandleStream(OpenHandle(fileName, mode), fileName) {}
 
-TFileStream::~TFileStream() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    std::int64_t done = 0;
-    while (done < count) {
-        ssize_t n = ::read(fd_, out + done, static_cast<std::size_t>(count - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += n;
-        if (regularFile_) break;
-    }
-    return done;
-}
-
-std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
-    const auto* in = static_cast<const std::uint8_t*>(buffer);
-    std::int64_t done = 0;
-    while (done < count) {
-        ssize_t n = ::write(fd_, in + done, static_cast<std::size_t>(count - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += n;
-    }
-    return done;
-}
-
-std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-    int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
-                 : origin == TSeekOrigin::soCurrent ? SEEK_CUR
-                                                    : SEEK_END;
-    off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
-    return result < 0 ? -1 : static_cast<std::int64_t>(result);
-}
-
-std::int64_t TFileStream::Size() {
-    struct stat status {};
-    return ::fstat(fd_, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : TStream::Size();
-}
-
-void TFileStream::SetSize(std::int64_t newSize) {
-    if (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) throw EWriteError();
-}
+TFileStream::~TFileStream() { ::close(Handle()); }
 
 }  // namespace norvaldi

@@ -31,6 +31,11 @@ public:
     void WriteBuffer(const void* buffer, std::int64_t count);
     // Copies count bytes from source's position (all of source when count is 0).
     std::int64_t CopyFrom(TStream& source, std::int64_t count);
+
+    // What a short read or write is reported with: the file, and the system's error number of
+    // the last Read or Write (0 when the system reported none). A stream over memory has neither.
+    virtual std::string ErrorPath() const { return {}; }
+    virtual int LastSystemError() const { return 0; }
 };
 
 // A stream over memory the stream owns; grows on write.
@@ -47,6 +52,9 @@ public:
     void Clear();
     void Reserve(std::int64_t capacity) { bytes_.reserve(static_cast<std::size_t>(capacity)); }
     void LoadFromFile(const std::string& fileName);
+    // Everything from source's position to its end, also from a pipe whose size nobody knows,
+    // and stands at its start; raises EReadError when the source fails before its end.
+    void LoadFromStream(TStream& source);
     void SaveToFile(const std::string& fileName) const;
 
 private:
@@ -66,13 +74,12 @@ enum : unsigned {
     fmShareDenyNone = 0x0040,
 };
 
-// A stream over an open file. Share modes are kept among cooperating programs with advisory
-// locks: a deny-write reader holds a shared lock, so a writer's exclusive lock is refused.
-class TFileStream : public TStream {
+// A stream over an open file handle that it does not own, standard input and output among
+// them; name is what its errors report. A read from a pipe waits for every byte asked for
+// until the writer is done; a short read of a regular file means its end.
+class THandleStream : public TStream {
 public:
-    // Raises EFCreateError (fmCreate) or EFOpenError when the file cannot be opened.
-    TFileStream(const std::string& fileName, unsigned mode);
-    ~TFileStream() override;
+    THandleStream(int handle, std::string name);
 
     std::int64_t Read(void* buffer, std::int64_t count) override;
     std::int64_t Write(const void* buffer, std::int64_t count) override;
@@ -80,12 +87,28 @@ public:
     void SetSize(std::int64_t newSize) override;
     std::int64_t Size() override;
 
-    const std::string& FileName() const { return fileName_; }
+    int Handle() const { return fd_; }
+    const std::string& Name() const { return name_; }
+    std::string ErrorPath() const override { return name_; }
+    int LastSystemError() const override { return lastError_; }
 
 private:
-    std::string fileName_;
-    int fd_ = -1;
-    bool regularFile_ = false;  // a short read then means the end of the file
+    std::string name_;
+    int fd_;
+    int lastError_ = 0;
+    bool regularFile_ = false;
+};
+
+// A stream over a file it opens and closes. Share modes are kept among cooperating programs
+// with advisory locks: a deny-write reader holds a shared lock, so a writer's exclusive lock is
+// refused.
+class TFileStream : public THandleStream {
+public:
+    // Raises EFCreateError (fmCreate) or EFOpenError when the file cannot be opened.
+    TFileStream(const std::string& fileName, unsigned mode);
+    ~TFileStream() override;
+
+    const std::string& FileName() const { return Name(); }
 };
 
 }  // namespace norvaldi

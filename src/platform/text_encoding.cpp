@@ -59,7 +59,7 @@ class IconvHandle {
 public:
     IconvHandle(const char* toCode, const char* fromCode) : handle_(::iconv_open(toCode, fromCode)) {
         if (handle_ == kInvalid) {
-            throw EConvertError(std::string("no conversion from ") + fromCode + " to " + toCode);
+            throw EConvertError(ErrorFacts(ErrorKind::NoTextConversion, {std::string(fromCode), std::string(toCode)}));
         }
     }
     ~IconvHandle() { ::iconv_close(handle_); }

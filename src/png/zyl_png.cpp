@@ -264,9 +264,14 @@ void TZYLPNG::AssignTo(TPersistent& dest) const {
 }
 
 std::int32_t LoadPictureFile(const std::string& fileName, TBitmap& picture) {
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    return LoadPictureStream(file, picture);
+}
+
+std::int32_t LoadPictureStream(TStream& stream, TBitmap& picture) {
     TZYLPNG png;
     png.SetImage(&picture);
-    png.LoadFromFile(fileName);
+    png.LoadFromStream(stream);
     return png.TransColor();
 }
 

@@ -125,6 +125,8 @@ private:
 // Loads a PNG file into picture through an image object bound to it; the file's transparent
 // colour value (-1 for none).
 std::int32_t LoadPictureFile(const std::string& fileName, TBitmap& picture);
+// The same from a stream that holds a PNG file.
+std::int32_t LoadPictureStream(TStream& stream, TBitmap& picture);
 
 // Registers TZYLPNG for ".png" files with the picture class for as long as it lives.
 class TZYLPNGRegistration {

@@ -10,16 +10,24 @@
 
 namespace norvaldi {
 
+bool LoadIconFile(TZYLPNG& png, TMemoryStream& file) {
+    const std::span<const std::uint8_t> bytes = file.Bytes();
+    if (HasSliMagic(bytes)) {
+        file.SetPosition(static_cast<std::int64_t>(FindEmbeddedPng(bytes)));
+    } else if (HasPngSignature(bytes)) {
+        file.SetPosition(0);
+    } else {
+        return false;
+    }
+    png.LoadFromStream(file);
+    return true;
+}
+
 bool LoadIconFile(TZYLPNG& png, const std::string& fileName) {
     TMemoryStream file;
     file.LoadFromFile(fileName);
     const std::span<const std::uint8_t> bytes = file.Bytes();
-    if (HasSliMagic(bytes)) {
-        file.SetPosition(static_cast<std::int64_t>(FindEmbeddedPng(bytes)));
-        png.LoadFromStream(file);
-        return true;
-    }
-    if (!HasPngSignature(bytes)) return false;
+    if (HasSliMagic(bytes) || !HasPngSignature(bytes)) return LoadIconFile(png, file);
     png.LoadFromFile(fileName);
     return true;
 }

@@ -4,6 +4,7 @@
 
 namespace norvaldi {
 
+class TMemoryStream;
 class TZYLPNG;
 
 // Decodes an icon file into png's image: an .sli file or a plain PNG, as its first bytes tell;
@@ -11,5 +12,7 @@ class TZYLPNG;
 // name. Raises the container's error when an .sli file's lengths lead outside it, and the
 // reader's for a damaged PNG.
 bool LoadIconFile(TZYLPNG& png, const std::string& fileName);
+// The same for the bytes of an icon file already in memory; a plain PNG is read from them.
+bool LoadIconFile(TZYLPNG& png, TMemoryStream& file);
 
 }  // namespace norvaldi

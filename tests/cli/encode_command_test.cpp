@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "PNG Param: Err IDAT Size(min:256  max:100000)"},
         FailedEncode{"IDAT size past 32 bits", {"rgb.bmp", "out.png", "--idat-size", "-99999999999"},
                      "PNG Param: Err IDAT Size(min:256  max:100000)"},
-        FailedEncode{"missing input", {"missing.bmp", "out.png"}, "missing.bmp: ファイル missing.bmp を開けません"},
+        FailedEncode{"missing input", {"missing.bmp", "out.png"}, "missing.bmp: cannot open file: No such file or directory"},
         FailedEncode{"alpha of 24 bits", {"rgb.bmp", "out.png", "--alpha", "rgb.bmp"},
                      "rgb.bmp: an alpha bitmap has 8 bits per pixel"},
         FailedEncode{"alpha of another size", {"rgb.bmp", "out.png", "--alpha", "palette.bmp"},

@@ -191,6 +191,14 @@ TEST_F(InfoCommandTest, EveryFileGetsItsLineInOrderAndOneDamagedFileMakesTheStat
     EXPECT_TRUE(rest.ends_with(damaged + ": damaged: " + kDamagedFiles[2].text + "\n" + soundLine)) << rest;
 }
 
+TEST_F(InfoCommandTest, ADashReadsStandardInput) {
+    for (const InfoCase& c : kSoundFiles) {
+        const testing::CliRun run = RunCli({"info", "-"}, {.input = c.bytes});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "-: " + c.text + "\n") << c.name;
+    }
+}
+
 TEST_F(InfoCommandTest, JsonKeepsAnyFileNameValid) {
     // A quote, a backslash, a control character and a byte that is no UTF-8.
     const std::string name = std::string("we\"ird\\\x01") + "\xFF" + "é.png";

@@ -101,6 +101,21 @@ TEST(PreviewCommand, EachFamilyShowsTheSheetWhereItsPageDoes) {
     }
 }
 
+TEST(PreviewCommand, ASheetFromStandardInputShowsOnStandardOutput) {
+    testing::TempDir dir;
+    for (const std::string& sheet : {WriteSheet(dir, "a3012ca.png", 162, 248), WriteSli(dir, "grid.sli", 480, 258)}) {
+        ASSERT_EQ(RunCli({"preview", sheet, dir.File("file.png")}).status, 0) << sheet;
+        const testing::CliRun streams = RunCli({"preview", "-", "-"}, {.input = testing::ReadBytes(sheet)});
+        ASSERT_EQ(streams.status, 0) << streams.err;
+        EXPECT_EQ(streams.err, "");
+        // The same picture, whatever time each file's tIME chunk gives.
+        testing::WriteBytes(dir.File("streams.png"), testing::BytesOf(streams.out));
+        ASSERT_EQ(RunCli({"decode", dir.File("file.png"), dir.File("file.bmp")}).status, 0);
+        ASSERT_EQ(RunCli({"decode", dir.File("streams.png"), dir.File("streams.bmp")}).status, 0);
+        EXPECT_EQ(testing::ReadBytes(dir.File("streams.bmp")), testing::ReadBytes(dir.File("file.bmp"))) << sheet;
+    }
+}
+
 TEST(PreviewCommand, WrongCommandLinesAndSheetsWriteNothing) {
     testing::TempDir dir;
     const std::string a3012ca = WriteSheet(dir, "a3012ca.png", 162, 248);

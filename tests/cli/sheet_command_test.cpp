@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_run.h"
@@ -187,6 +188,50 @@ TEST(SheetCommand, A5403CASheetOfTheBaseAndTheSelectionTaggedAsAnA5403CAIcon) {
     EXPECT_EQ(sheet.At(334, 93), RGB(74, 88, 20));
     EXPECT_EQ(sheet.At(518, 370), RGB(234, 26, 21)) << "cell (2, 3): selection pixel (234, 282)";
     EXPECT_EQ(sheet.At(333, 0), clWhite) << "between two icons";
+}
+
+// The chunks of a PNG file but its time, which two saves a second apart need not share.
+std::vector<std::pair<std::string, testing::Bytes>> ChunksButTime(const testing::Bytes& png) {
+    std::vector<std::pair<std::string, testing::Bytes>> chunks;
+    for (const testing::ParsedChunk& chunk : testing::ParseChunks(png)) {
+        if (chunk.type != "tIME") chunks.emplace_back(chunk.type, chunk.data);
+    }
+    return chunks;
+}
+
+TEST(SheetCommand, PicturesFromStandardInputMakeTheSheetOnStandardOutput) {
+    testing::TempDir dir;
+    const std::string screen = WriteScreen(dir, "screen.png", pf24bit);
+    const std::string base = WriteA5403CAScreen(dir, "base.png", 10);
+    const std::string out = dir.File("out.png");
+    struct Case {
+        std::vector<std::string> fromFiles;    // the same sheet built from files
+        std::vector<std::string> fromStreams;  // every picture from standard input
+        std::string input;
+        std::string label;
+    };
+    const std::vector<Case> cases = {
+        {{"sheet", "a3012ca", "--small", screen, out}, {"sheet", "a3012ca", "--small", "-", "-"}, screen, "[ICN3012]"},
+        {{"sheet", "a3012ca", "--small", screen, "--big", screen, out},
+         {"sheet", "a3012ca", "--small", "-", "--big", "-", "-"},
+         screen,
+         "[ICN3012]"},
+        {{"sheet", "a5403ca", "--base", base, "--sel", base, out},
+         {"sheet", "a5403ca", "--base", "-", "--sel", "-", "-"},
+         base,
+         "[ICN5403]"},
+        {{"sheet", "a3012ca-to-a5403ca", screen, out}, {"sheet", "a3012ca-to-a5403ca", "-", "-"}, screen, "[ICN5403]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fromStreams[1]);
+        const testing::CliRun files = RunCli(c.fromFiles);
+        ASSERT_EQ(files.status, 0) << files.err;
+        EXPECT_EQ(files.out, c.label + out + "\n");
+        const testing::CliRun streams = RunCli(c.fromStreams, {.input = testing::ReadBytes(c.input)});
+        ASSERT_EQ(streams.status, 0) << streams.err;
+        EXPECT_EQ(streams.err, c.label + "-\n") << "the log line leaves standard output to the sheet";
+        EXPECT_EQ(ChunksButTime(testing::BytesOf(streams.out)), ChunksButTime(testing::ReadBytes(out)));
+    }
 }
 
 // The A3012CA sheet converted as the icon tool converts it, on either screen, with the

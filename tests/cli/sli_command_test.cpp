@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedSheetCase{"NotAPng", BytesOf("GIF89a, a picture of another kind"), "not a PNG file"},
         RefusedSheetCase{"CutInsideTheHeader", ChunkPrefix(Png({Ihdr(480, 258)}), 20),
                          "the PNG file ends inside its IHDR chunk"},
-        RefusedSheetCase{"Missing", {}, "ファイル SHEET を開けません"}),
+        RefusedSheetCase{"Missing", {}, "cannot open file: No such file or directory"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SliUnpack, GivesBackThePackedSheetUnderTheFileNameWithThePngExtension) {
@@ -140,6 +140,52 @@ TEST(SliUnpack, GivesBackThePackedSheetUnderTheFileNameWithThePngExtension) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadBytes(dir.File("menu.png")), sheet);
 }
+
+struct StandardStreamCase {
+    const char* name;
+    std::vector<std::string> arguments;  // after "sli"
+    Bytes input;                         // standard input
+    Bytes output;                        // standard output
+    const char* written;                 // the file written in the folder, if any
+    Bytes file;                          // what it holds
+};
+
+void PrintTo(const StandardStreamCase& c, std::ostream* out) { *out << c.name; }
+
+class SliStandardStreams : public ::testing::TestWithParam<StandardStreamCase> {};
+
+TEST_P(SliStandardStreams, ADashReadsStandardInputOrWritesStandardOutput) {
+    const StandardStreamCase& c = GetParam();
+    TempDir dir;
+    WriteBytes(dir.File("icon.png"), IconSheetPng());
+    WriteBytes(dir.File("icon.sli"), IconSliFile());
+    std::vector<std::string> arguments{"sli"};
+    for (const std::string& argument : InFolder(dir, c.arguments)) arguments.push_back(argument);
+
+    CliRun run = RunCli(arguments, {.input = c.input});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(BytesOf(run.out), c.output);
+    if (c.written) {
+        EXPECT_EQ(ReadBytes(dir.File(c.written)), c.file);
+    }
+    EXPECT_EQ(FilesIn(dir), c.written ? 3 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SliStandardStreams,
+    ::testing::Values(
+        StandardStreamCase{"PackFromStandardInput", {"pack", "-", "DIR/new.sli"}, IconSheetPng(), {}, "new.sli",
+                           SliFile("new", 2, 1, IconSheetPng())},
+        StandardStreamCase{"PackToStandardOutputTitledBySheet", {"pack", "DIR/icon.png", "-"}, {}, IconSliFile(), nullptr,
+                           {}},
+        StandardStreamCase{"PackWithoutAnyName", {"pack", "-"}, IconSheetPng(), SliFile("", 2, 1, IconSheetPng()),
+                           nullptr, {}},
+        StandardStreamCase{"UnpackFromStandardInput", {"unpack", "-", "DIR/new.png"}, IconSliFile(), {}, "new.png",
+                           IconSheetPng()},
+        StandardStreamCase{"UnpackToStandardOutput", {"unpack", "DIR/icon.sli", "-"}, {}, IconSheetPng(), nullptr, {}},
+        StandardStreamCase{"UnpackFromInputToOutput", {"unpack", "-"}, IconSliFile(), IconSheetPng(), nullptr, {}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct UnpackCase {
     const char* name;
@@ -222,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "damaged .sli file: the block length 4294967280 at offset 48 points outside the file"},
         BrokenFileCase{"CutInsideTheHeader", ChunkPrefix(IconSliFile(), 40),
                        "damaged .sli file: the file ends inside its header"},
-        BrokenFileCase{"Missing", {}, "ファイル FILE を開けません"}),
+        BrokenFileCase{"Missing", {}, "cannot open file: No such file or directory"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SliCommand, RefusesToReplaceTheInputWithTheOutput) {
@@ -249,7 +295,7 @@ TEST(SliCommand, ReportsAnOutputThatCannotBeCreated) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"sli", "pack", dir.File("sheet.png"), noFolder + "/icon.sli"},
           std::vector<std::string>{"sli", "unpack", dir.File("icon.sli"), noFolder + "/icon.png"}}) {
-        CliRun run = RunCli(arguments);
+        CliRun run = RunCli(arguments, InLanguage(Language::Japanese));
         EXPECT_EQ(run.status, 1) << arguments[1];
         EXPECT_NE(run.err.find("ファイル " + arguments[3] + " を作成できません"), std::string::npos) << run.err;
     }
@@ -257,15 +303,19 @@ TEST(SliCommand, ReportsAnOutputThatCannotBeCreated) {
 
 class SliCommandUsageError : public ::testing::TestWithParam<std::vector<std::string>> {};
 
-TEST_P(SliCommandUsageError, ExitsTwoWithTheUsageOnStandardErrorAndTouchesNothing) {
+TEST_P(SliCommandUsageError, ExitsTwoWithTheSliUsageOnStandardErrorAndTouchesNothing) {
     TempDir dir;
     WriteBytes(dir.File("sheet.png"), IconSheetPng());
     CliRun run = RunCli(InFolder(dir, GetParam()));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("norvaldi-cli: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("Usage: norvaldi-cli tag"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("norvaldi-cli sli pack SHEET.png [OUT.sli]"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\nUsage: norvaldi-cli sli pack SHEET.png [OUT.sli]\n"
+                           "       norvaldi-cli sli unpack FILE.sli [OUT.png]\n"
+                           "Run \"norvaldi-cli sli --help\" for the options.\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("norvaldi-cli tag"), std::string::npos) << "only the sli command's usage: " << run.err;
     EXPECT_EQ(FilesIn(dir), 1);
 }
 

@@ -178,9 +178,9 @@ TEST(TagCommand, AFileThatCannotBeWrittenIsReportedOnStandardErrorAndTheBatchGoe
     if (!UnprivilegedUserMay(program.path(), X_OK) || !UnprivilegedUserMay(dir.path(), W_OK | X_OK)) {
         GTEST_SKIP() << "the unprivileged user cannot reach the temporary folder " << dir.path().parent_path();
     }
-    CliRun run = RunProgram(program.path(), {"tag", locked, open}, {[] {
-                                if (!BecomeUnprivileged()) ::_exit(100);
-                            }});
+    CliRun run = RunProgram(program.path(), {"tag", locked, open}, InLanguage(Language::Japanese, {[] {
+                                                                          if (!BecomeUnprivileged()) ::_exit(100);
+                                                                      }}));
     ASSERT_NE(run.status, 100) << "cannot drop root's privileges here";
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "[STAMP]" + open + "\n");

@@ -21,32 +21,48 @@ namespace {
 struct ThrowCase {
     const char* name;
     std::function<void()> raise;
-    std::string report;
+    std::string japaneseReport;
+    std::string englishReport;
 };
 
 const ThrowCase kThrowCases[] = {
-    {"program exception", [] { throw EWriteError(); }, "ストリームへの書き込みエラー"},
-    {"standard exception", [] { throw std::runtime_error("out of order"); }, "out of order"},
-    {"anything else", [] { throw 42; }, "不明なエラー"},
+    {"program exception", [] { throw EWriteError(); }, "ストリームへの書き込みエラー", "write error"},
+    {"standard exception", [] { throw std::runtime_error("out of order"); }, "out of order", "out of order"},
+    {"anything else", [] { throw 42; }, "不明なエラー", "Unknown error"},
+};
+
+// The report of a case in the user's language, which the test chooses.
+struct LanguageCase {
+    Language language;
+    std::string ThrowCase::*report;
+};
+
+const LanguageCase kLanguages[] = {
+    {Language::Japanese, &ThrowCase::japaneseReport},
+    {Language::English, &ThrowCase::englishReport},
 };
 
 TEST(HandlerGuard, SignalHandlerExceptionsGoToTheReport) {
-    testing::LanguageScope japanese(Language::Japanese);
-    for (const ThrowCase& c : kThrowCases) {
-        testing::ScriptedModals modals;
-        QPushButton button;
-        ConnectHandler(&button, &QPushButton::clicked, &button, c.raise);
-        button.click();  // an exception past the guard would leave click() and fail the test
-        EXPECT_EQ(modals.TakeExceptionReports(), (std::vector<std::string>{c.report})) << c.name;
+    for (const LanguageCase& language : kLanguages) {
+        testing::LanguageScope speaking(language.language);
+        for (const ThrowCase& c : kThrowCases) {
+            testing::ScriptedModals modals;
+            QPushButton button;
+            ConnectHandler(&button, &QPushButton::clicked, &button, c.raise);
+            button.click();  // an exception past the guard would leave click() and fail the test
+            EXPECT_EQ(modals.TakeExceptionReports(), (std::vector<std::string>{c.*language.report})) << c.name;
+        }
     }
 }
 
 TEST(HandlerGuard, RunHandlerReportsWhatAnEventFunctionThrows) {
-    testing::LanguageScope japanese(Language::Japanese);
-    for (const ThrowCase& c : kThrowCases) {
-        testing::ScriptedModals modals;
-        RunHandler(c.raise);
-        EXPECT_EQ(modals.TakeExceptionReports(), (std::vector<std::string>{c.report})) << c.name;
+    for (const LanguageCase& language : kLanguages) {
+        testing::LanguageScope speaking(language.language);
+        for (const ThrowCase& c : kThrowCases) {
+            testing::ScriptedModals modals;
+            RunHandler(c.raise);
+            EXPECT_EQ(modals.TakeExceptionReports(), (std::vector<std::string>{c.*language.report})) << c.name;
+        }
     }
 }
 

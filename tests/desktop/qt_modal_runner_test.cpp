@@ -94,6 +94,7 @@ TEST(QtModalRunner, ExceptionReportIsAStopBoxCaptionedWithTheTitle) {
         buttons = box.standardButtons();
         box.accept();
     });
+    testing::LanguageScope japanese(Language::Japanese);
     Application->ShowException(EFCreateError("/sheets/icon.png"));
     EXPECT_EQ(text, "ファイル /sheets/icon.png を作成できません");
     EXPECT_EQ(caption, QString::fromStdString(Application->Title()));

@@ -9,6 +9,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/bitmap_fixtures.h"
+#include "platform/error_text.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "support/temp_dir.h"
@@ -283,79 +284,86 @@ TEST(BmpFile, ReadsEachKindOfPixelIntoItsFormat) {
 TEST(BmpFile, MalformedFilesRaiseInvalidGraphicAndLeaveTheBitmapAsItWas) {
     const Bytes good = Bmp([&](BmpFields& f) { f.pixels = Bytes(16, 7); });
     auto cut = [&](std::size_t size) { return Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)); };
+    const Bytes bitFields = Bmp([&](BmpFields& f) {
+        f.bitCount = 16;
+        f.compression = 3;
+        f.masks = {0xF800, 0x07E0, 0x001F};
+        f.pixels = Bytes(8, 0);
+    });
     Bytes notBm = good;
     notBm[0] = 'P';
     struct Case {
         const char* name;
         Bytes bytes;
+        ErrorKind kind;  // what the error says went wrong
     };
     const Case cases[] = {
-        {"nothing", {}},
-        {"file header cut", cut(10)},
-        {"info header cut", cut(30)},
-        {"last pixel byte missing", cut(good.size() - 1)},
-        {"no pixels", cut(54)},
-        {"not BM", notBm},
-        {"info header too small", Bmp([&](BmpFields& f) { f.infoSize = 12; })},
-        {"info header too large", Bmp([&](BmpFields& f) { f.infoSize = 4000; })},
-        {"bit count 0", Bmp([&](BmpFields& f) { f.bitCount = 0; })},
-        {"bit count 2", Bmp([&](BmpFields& f) { f.bitCount = 2; })},
-        {"bit count 7", Bmp([&](BmpFields& f) { f.bitCount = 7; })},
+        {"nothing", {}, ErrorKind::BmpHeaderEndsEarly},
+        {"file header cut", cut(10), ErrorKind::BmpHeaderEndsEarly},
+        {"info header cut", cut(30), ErrorKind::BmpInfoHeaderEndsEarly},
+        {"last pixel byte missing", cut(good.size() - 1), ErrorKind::BmpPixelDataEndsEarly},
+        {"no pixels", cut(54), ErrorKind::BmpPixelDataEndsEarly},
+        {"not BM", notBm, ErrorKind::BmpNoSignature},
+        {"info header too small", Bmp([&](BmpFields& f) { f.infoSize = 12; }), ErrorKind::BmpInfoHeaderSize},
+        {"info header too large", Bmp([&](BmpFields& f) { f.infoSize = 4000; }), ErrorKind::BmpInfoHeaderSize},
+        {"bit count 0", Bmp([&](BmpFields& f) { f.bitCount = 0; }), ErrorKind::BmpBitCount},
+        {"bit count 2", Bmp([&](BmpFields& f) { f.bitCount = 2; }), ErrorKind::BmpBitCount},
+        {"bit count 7", Bmp([&](BmpFields& f) { f.bitCount = 7; }), ErrorKind::BmpBitCount},
         {"bit count 64", Bmp([&](BmpFields& f) {
              f.bitCount = 64;
              f.pixels = Bytes(64, 0);
-         })},
+         }), ErrorKind::BmpBitCount},
         {"run-length compression", Bmp([&](BmpFields& f) {
              f.bitCount = 8;
              f.compression = 1;
              f.colorTable = Bytes(1024, 0);
-         })},
+         }), ErrorKind::BmpCompression},
         {"bit fields on 24 bits", Bmp([&](BmpFields& f) {
              f.compression = 3;
              f.masks = {0xFF0000, 0xFF00, 0xFF};
-         })},
+         }), ErrorKind::BmpBitMasksNotAllowed},
         {"odd 16-bit masks", Bmp([&](BmpFields& f) {
              f.bitCount = 16;
              f.compression = 3;
              f.masks = {0xF000, 0x0F00, 0x00F0};
              f.pixels = Bytes(8, 0);
-         })},
-        {"bit fields cut", cut(14 + 40 + 4)},
+         }), ErrorKind::BmpBitMasks},
+        {"bit fields cut", Bytes(bitFields.begin(), bitFields.begin() + 14 + 40 + 4), ErrorKind::BmpBitMasksEndEarly},
         {"colour table too long", Bmp([&](BmpFields& f) {
              f.bitCount = 1;
              f.colorsUsed = 3;
              f.colorTable = Bytes(12, 0);
              f.pixels = Bytes(8, 0);
-         })},
+         }), ErrorKind::BmpTooManyColors},
         {"colour table cut", Bmp([&](BmpFields& f) {
              f.bitCount = 8;
              f.colorsUsed = 0;
              f.colorTable = Bytes(8, 0);
-         })},
-        {"pixels inside the headers", Bmp([&](BmpFields& f) { f.pixelOffset = 20; })},
-        {"pixels past the end", Bmp([&](BmpFields& f) { f.pixelOffset = 0x7FFFFFF0; })},
-        {"planes 0", Bmp([&](BmpFields& f) { f.planes = 0; })},
-        {"negative width", Bmp([&](BmpFields& f) { f.width = -2; })},
-        {"height INT_MIN", Bmp([&](BmpFields& f) { f.height = INT_MIN; })},
+         }), ErrorKind::BmpPixelDataOverlaps},
+        {"pixels inside the headers", Bmp([&](BmpFields& f) { f.pixelOffset = 20; }), ErrorKind::BmpPixelDataOverlaps},
+        {"pixels past the end", Bmp([&](BmpFields& f) { f.pixelOffset = 0x7FFFFFF0; }), ErrorKind::BmpPixelDataEndsEarly},
+        {"planes 0", Bmp([&](BmpFields& f) { f.planes = 0; }), ErrorKind::BmpPlanes},
+        {"negative width", Bmp([&](BmpFields& f) { f.width = -2; }), ErrorKind::BmpSize},
+        {"height INT_MIN", Bmp([&](BmpFields& f) { f.height = INT_MIN; }), ErrorKind::BmpSize},
         {"absurd size", Bmp([&](BmpFields& f) {
              f.width = 100000;
              f.height = 100000;
-         })},
+         }), ErrorKind::BmpTooLarge},
         {"widest row", Bmp([&](BmpFields& f) {
              f.width = INT_MAX;
              f.height = 1;
              f.bitCount = 32;
-         })},
+         }), ErrorKind::BmpTooLarge},
         {"tallest top-down", Bmp([&](BmpFields& f) {
              f.width = 1;
              f.height = -INT_MAX;
-         })},
+         }), ErrorKind::BmpTooLarge},
         {"large but under the limit, data missing", Bmp([&](BmpFields& f) {
              f.width = 10000;
              f.height = 10000;
              f.bitCount = 8;
              f.colorTable = Bytes(1024, 0);
-         })},
+         }), ErrorKind::BmpPixelDataEndsEarly},
     };
     for (const Case& c : cases) {
         TBitmap bitmap;
@@ -368,7 +376,7 @@ TEST(BmpFile, MalformedFilesRaiseInvalidGraphicAndLeaveTheBitmapAsItWas) {
             LoadBytes(bitmap, c.bytes);
             ADD_FAILURE() << c.name << ": loaded";
         } catch (const EInvalidGraphic& e) {
-            EXPECT_FALSE(std::string(e.what()).empty());
+            EXPECT_EQ(e.Facts().kind, c.kind) << c.name << ": " << e.what();
         }
         EXPECT_EQ(bitmap.PixelFormat(), pf8bit) << c.name;
         EXPECT_EQ(PixelsOf(bitmap), before) << c.name;
@@ -470,7 +478,8 @@ TEST(BmpFile, DegenerateSizesLoadEmptyOrRaiseTheirError) {
             EXPECT_EQ(bitmap.Height(), c.height) << c.name;
         } catch (const EInvalidGraphic& e) {
             ASSERT_NE(c.error, nullptr) << c.name << ": " << e.what();
-            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.name << ": " << e.what();
+            const std::string japanese = ErrorText(e, Language::Japanese);
+            EXPECT_NE(japanese.find(c.error), std::string::npos) << c.name << ": " << japanese;
         }
     }
 }

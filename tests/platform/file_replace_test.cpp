@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/error_text.h"
 #include "platform/exceptions.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -67,7 +68,9 @@ TEST(ReplaceFileAtomically, AFileTheUserMayNotWriteIsRefusedAndUntouched) {
         try {
             Replace(file, {7, 7});
         } catch (const EFCreateError& e) {
-            return std::string(e.what()) == "ファイル " + file + " を作成できません" ? 0 : 3;
+            const bool said = ErrorText(e, Language::Japanese) == "ファイル " + file + " を作成できません" &&
+                              ErrorText(e, Language::English) == file + ": cannot create file: Permission denied";
+            return said ? 0 : 3;
         }
         return 1;
     });
@@ -87,7 +90,9 @@ TEST(ReplaceFileAtomically, AWriteFailingPartWayLeavesTheOriginalAndNoTemporaryF
         try {
             Replace(file, Bytes(5000, 0xCD));
         } catch (const EWriteError& e) {
-            return std::string(e.what()) == "ストリームへの書き込みエラー" ? 0 : 3;
+            const bool said = ErrorText(e, Language::Japanese) == "ストリームへの書き込みエラー" &&
+                              ErrorText(e, Language::English) == file + ": write error: File too large";
+            return said ? 0 : 3;
         }
         return 1;
     });

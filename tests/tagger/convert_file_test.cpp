@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/error_text.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "support/child_process.h"
@@ -47,7 +48,9 @@ TEST(ConvertFile, AFileTheUserMayNotWriteRaisesTheCreateErrorAndStaysUntouched) 
         try {
             ConvertFile(file, kKindAuto, {});
         } catch (const EFCreateError& e) {
-            return std::string(e.what()) == "ファイル " + file + " を作成できません" ? 0 : 3;
+            const bool said = ErrorText(e, Language::Japanese) == "ファイル " + file + " を作成できません" &&
+                              ErrorText(e, Language::English) == file + ": cannot create file: Permission denied";
+            return said ? 0 : 3;
         }
         return 1;
     });
@@ -67,7 +70,9 @@ TEST(ConvertFile, AWriteFailingPartWayRaisesTheWriteErrorAndLeavesTheOriginalAlo
         try {
             ConvertFile(file, kKindAuto, {});
         } catch (const EWriteError& e) {
-            return std::string(e.what()) == "ストリームへの書き込みエラー" ? 0 : 3;
+            const bool said = ErrorText(e, Language::Japanese) == "ストリームへの書き込みエラー" &&
+                              ErrorText(e, Language::English) == file + ": write error: File too large";
+            return said ? 0 : 3;
         }
         return 1;
     });
