@@ -5,6 +5,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/path.h"
+#include "platform/stream.h"
 
 namespace norvaldi {
 
@@ -28,9 +29,12 @@ void TGraphic::LoadFromFile(const std::string& fileName) {
     LoadFromStream(stream);
 }
 
+// The picture is encoded before the file is opened: a picture the encoder refuses leaves a file
+// of that name as it was instead of emptied.
 void TGraphic::SaveToFile(const std::string& fileName) const {
-    TFileStream stream(fileName, fmCreate);
-    SaveToStream(stream);
+    TMemoryStream encoded;
+    SaveToStream(encoded);
+    encoded.SaveToFile(fileName);
 }
 
 void TGraphic::Changed() {

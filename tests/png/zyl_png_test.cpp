@@ -316,6 +316,16 @@ TEST(ZYLPNG, LoadFromFileRefusesAFileThatIsBeingWritten) {
     EXPECT_THROW(png.LoadFromFile(name), EFOpenError);
 }
 
+TEST(ZYLPNG, APictureTheWriterRefusesLeavesTheFileItWouldReplaceAsItWas) {
+    testing::TempDir dir;
+    const std::string name = dir.File("sheet.png");
+    const testing::Bytes before = testing::BytesOf("the sheet saved yesterday");
+    testing::WriteBytes(name, before);
+    TZYLPNG empty;
+    EXPECT_THROW(empty.SaveToFile(name), EZYLPNG);
+    EXPECT_EQ(testing::ReadBytes(name), before);
+}
+
 TEST(ZYLPNG, PicturesLoadPNGFilesThroughTheRegisteredClass) {
     testing::TempDir dir;
     const std::string name = dir.File("sheet.PNG");
