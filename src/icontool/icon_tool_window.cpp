@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <utility>
+
 #include "desktop/application.h"
 #include "desktop/controls.h"
 #include "desktop/fonts.h"
@@ -221,6 +223,23 @@ void TForm2::PageControlChange() {
     const TClientSize size = kPageClientSizes[page];
     setFixedSize(size.Width, size.Height);
     PageControl->setGeometry(0, 0, size.Width, size.Height);
+}
+
+bool TForm2::LoadWorkSheet(const std::function<bool(TZYLPNG&)>& load) {
+    auto bitmap = std::make_unique<TBitmap>();
+    auto png = std::make_unique<TZYLPNG>();
+    png->SetImage(bitmap.get());
+    if (!load(*png)) return false;
+    WorkPng = std::move(png);  // first, while the bitmap the old one points to still exists
+    WorkBitmap = std::move(bitmap);
+    return true;
+}
+
+void TForm2::LoadWorkSheet(const std::string& pngName) {
+    LoadWorkSheet([&pngName](TZYLPNG& png) {
+        png.LoadFromFile(pngName);
+        return true;
+    });
 }
 
 bool TForm2::ExecuteOpenDialog() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -152,6 +153,10 @@ private:
     void ConnectPage5403();
     void ConnectPage5503();
     void LoadSheet5503(const std::string& fileName);
+    // Loads a sheet with load into a fresh WorkPng and WorkBitmap and keeps them when load
+    // returns true; when it throws or returns false the last good sheet stays.
+    bool LoadWorkSheet(const std::function<bool(TZYLPNG&)>& load);
+    void LoadWorkSheet(const std::string& pngName);
     // Runs OpenDialog for PNG files; false when cancelled.
     bool ExecuteOpenDialog();
     void BrowseInto(QLineEdit& edit);

@@ -12,7 +12,7 @@ namespace norvaldi {
 
 void TForm2::ButtonLoad3012Click() {
     if (!ExecuteOpenDialog()) return;
-    WorkPng->LoadFromFile(OpenDialog.FileName);
+    LoadWorkSheet(OpenDialog.FileName);
     const TBitmap& background = RadioButton1->isChecked() ? Image1->Picture() : Image2->Picture();
     a3012ca::DrawPreviewScreen(Image3012->Picture(), background, *WorkBitmap, WorkPng->TransColor());
     CursorCol = kCursorAfterLoad.Col;

@@ -21,7 +21,7 @@ void TForm2::ConnectPage5403() {
 
 void TForm2::ButtonLoad5403Click() {
     if (!ExecuteOpenDialog()) return;
-    WorkPng->LoadFromFile(OpenDialog.FileName);
+    LoadWorkSheet(OpenDialog.FileName);
     CursorCol = kCursorAfterLoad.Col;
     CursorRow = kCursorAfterLoad.Row;
     // Draws the sheet and the selected icon of cell (1, 1).

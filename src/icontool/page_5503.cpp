@@ -60,7 +60,7 @@ void TForm2::OpenIconFile(const std::string& fileName) {
 }
 
 void TForm2::LoadSheet5503(const std::string& fileName) {
-    if (!LoadIconFile(*WorkPng, fileName)) {
+    if (!LoadWorkSheet([&fileName](TZYLPNG& png) { return LoadIconFile(png, fileName); })) {
         ShowNotAnIconFile();
         return;
     }
@@ -93,7 +93,7 @@ void TForm2::Image5503Click() {
 void TForm2::ButtonConv5503Click() {
     if (!ExecuteOpenDialog()) return;
     const std::string pngName = OpenDialog.FileName;
-    WorkPng->LoadFromFile(pngName);
+    LoadWorkSheet(pngName);
     const std::optional<SliArrangement> arrangement = ArrangementForSheetSize(
         static_cast<std::uint32_t>(WorkBitmap->Width()), static_cast<std::uint32_t>(WorkBitmap->Height()));
     if (!arrangement) {

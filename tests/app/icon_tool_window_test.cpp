@@ -223,6 +223,7 @@ TEST_F(IconToolWindowTest, AFileThatCannotBeLoadedLeavesThePreviewAndTheCursorAs
     PressKey(VK_RIGHT);
     TBitmap before;
     before.Assign(&Preview());
+    const TColor cursorIconPixel = PixelOf(Cursor(), 2, 2);
     const std::pair<testing::Bytes, std::string> cases[] = {
         {testing::BytesOf("just some text, not a picture"), "PNG LoadStream: Not PNG Format"},
         // 67 bytes claiming 16000 x 16000 RGBA: the load fails at the data, having taken
@@ -241,6 +242,8 @@ TEST_F(IconToolWindowTest, AFileThatCannotBeLoadedLeavesThePreviewAndTheCursorAs
         EXPECT_EQ(Form2->CursorCol, 2);
         EXPECT_EQ(PixelOf(Preview(), 50, 10), PixelOf(before, 50, 10));
         EXPECT_FALSE(Form2->ImageCursor->isHidden());
+        PressKey(0);  // no move: the cursor's icon is drawn again from the sheet still loaded
+        EXPECT_EQ(PixelOf(Cursor(), 2, 2), cursorIconPixel) << message;
     }
 }
 
