@@ -37,17 +37,17 @@ void PrintKindNames(std::ostream& out) {
 
 void ExplainTag(std::ostream& out) {
     out << "tag    Rewrites the text chunks of each PNG file in place for a target kind, in\n"
-        << "       argument order, and prints one log line per file: the kind's label and the\n"
-        << "       path, or [ERROR](code) and the path.\n"
+        << "       argument order, and prints one log line per file: the kind's label and\n"
+        << "       the path, or [ERROR](code) and the path.\n"
         << "  --kind K      the target kind: a code 0 to 12 or one of\n";
     PrintKindNames(out);
     out << kKindIndent << "(default auto: decided by the image size)\n"
         << "  --copyright   also insert the Copyright chunk\n"
         << "  --            the arguments that follow are files\n"
         << "       Result codes: 0 no image header for automatic detection, 13 cannot be\n"
-        << "       opened, 14 not a PNG file, 15 a bad or interlaced image header, 16 a chunk\n"
-        << "       longer than 1 MiB, 17 stopped before the end, 18 the file ends inside a\n"
-        << "       chunk. Files with results 13 to 18 are left untouched.\n";
+        << "       opened, 14 not a PNG file, 15 a bad or interlaced image header, 16 a\n"
+        << "       chunk longer than 1 MiB, 17 stopped before the end, 18 the file ends\n"
+        << "       inside a chunk. Files with results 13 to 18 are left untouched.\n";
 }
 
 constexpr std::string_view kTagSynopsis[] = {"tag [--kind K] [--copyright] FILE..."};

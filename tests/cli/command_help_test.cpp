@@ -1,4 +1,5 @@
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,9 @@ TEST(ProgramHelp, ListsEveryCommandsSynopsisThenEveryCommandsPart) {
         lastPart = part;
     }
     EXPECT_EQ(usage.rfind("Usage: norvaldi-cli tag ", 0), 0u);
+    // A terminal of 80 columns shows every line whole.
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(CommandUsageError, ShowsThatCommandsSynopsisAndWhereItsHelpIs) {

@@ -144,7 +144,7 @@ TEST_P(TagCommandHelp, PrintsTheUsageOnStandardOutputAndExitsZero) {
     for (const char* kind : {"auto", "a3012ca", "w31h", "frame", "stamp", "png"}) {
         EXPECT_NE(run.out.find(kind), std::string::npos) << kind;
     }
-    EXPECT_NE(run.out.find("18 the file ends inside a"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("18 the file ends\n       inside a chunk"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadBytes(file), SizedPng(10, 10));
 }
