@@ -2,52 +2,39 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <utility>
 
-#include "png/png_types.h"
+#include "png/png_row_filter.h"
 #include "png/png_rows.h"
+#include "png/png_types.h"
 
 namespace norvaldi {
 
 namespace {
 
-// PNG filter types as the first byte of a filtered row stores them.
-enum TRowFilter : std::uint8_t { kFilterNone = 0, kFilterSub = 1, kFilterUp = 2, kFilterAverage = 3, kFilterPaeth = 4 };
-
-std::uint8_t PaethPredictor(int left, int up, int upperLeft) {
-    const int estimate = left + up - upperLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toUp = std::abs(estimate - up);
-    const int toUpperLeft = std::abs(estimate - upperLeft);
-    if (toLeft <= toUp && toLeft <= toUpperLeft) return static_cast<std::uint8_t>(left);
-    if (toUp <= toUpperLeft) return static_cast<std::uint8_t>(up);
-    return static_cast<std::uint8_t>(upperLeft);
-}
-
 // Writes the filter byte and the n filtered bytes of row r (previous row p) into out; b is the
 // distance to the byte of the pixel on the left.
-void FilterRow(TRowFilter filter, std::uint8_t* out, const std::uint8_t* r, const std::uint8_t* p, std::size_t n,
+void FilterRow(TZYLPNGRowFilter filter, std::uint8_t* out, const std::uint8_t* r, const std::uint8_t* p, std::size_t n,
                std::size_t b) {
     out[0] = filter;
     std::uint8_t* filtered = out + 1;
     const std::size_t head = std::min(b, n);
     switch (filter) {
-        case kFilterNone: std::copy_n(r, n, filtered); return;
-        case kFilterSub:
+        case kRowFilterNone: std::copy_n(r, n, filtered); return;
+        case kRowFilterSub:
             std::copy_n(r, head, filtered);
             for (std::size_t i = b; i < n; ++i) filtered[i] = static_cast<std::uint8_t>(r[i] - r[i - b]);
             return;
-        case kFilterUp:
+        case kRowFilterUp:
             for (std::size_t i = 0; i < n; ++i) filtered[i] = static_cast<std::uint8_t>(r[i] - p[i]);
             return;
-        case kFilterAverage:
+        case kRowFilterAverage:
             for (std::size_t i = 0; i < head; ++i) filtered[i] = static_cast<std::uint8_t>(r[i] - p[i] / 2);
             for (std::size_t i = b; i < n; ++i)
                 filtered[i] = static_cast<std::uint8_t>(r[i] - (r[i - b] + p[i]) / 2);
             return;
-        case kFilterPaeth:
+        case kRowFilterPaeth:
             for (std::size_t i = 0; i < head; ++i) filtered[i] = static_cast<std::uint8_t>(r[i] - p[i]);
             for (std::size_t i = b; i < n; ++i)
                 filtered[i] = static_cast<std::uint8_t>(r[i] - PaethPredictor(r[i - b], p[i], p[i - b]));
@@ -55,7 +42,7 @@ void FilterRow(TRowFilter filter, std::uint8_t* out, const std::uint8_t* r, cons
     }
 }
 
-void BuildRow(TZYLPNGInfo& info, TRowFilter filter, std::uint8_t* out) {
+void BuildRow(TZYLPNGInfo& info, TZYLPNGRowFilter filter, std::uint8_t* out) {
     const auto n = static_cast<std::size_t>(info.LineSize - 1);
     const auto b = static_cast<std::size_t>(std::max((info.PixelBits + 7) / 8, 1));
     FilterRow(filter, out, info.CurLine, info.PrevLine, n, b);
@@ -64,12 +51,12 @@ void BuildRow(TZYLPNGInfo& info, TRowFilter filter, std::uint8_t* out) {
 // The adaptive choice: None unless another filter's row scores higher; a flat row ends the
 // search at once.
 void ChooseFilter(TZYLPNGInfo& info) {
-    BuildRow(info, kFilterNone, info.OutLine);
+    BuildRow(info, kRowFilterNone, info.OutLine);
     std::int64_t best = png_line_score(info, info.OutLine);
     if (best == -1 || info.SourceBits == 4) return;
     // Palette and grey rows compress best unfiltered more often than the score can tell.
     if (info.SourceBits == 1 || info.SourceBits == 8) best *= 2;
-    for (TRowFilter filter : {kFilterSub, kFilterUp, kFilterAverage, kFilterPaeth}) {
+    for (TZYLPNGRowFilter filter : {kRowFilterSub, kRowFilterUp, kRowFilterAverage, kRowFilterPaeth}) {
         BuildRow(info, filter, info.TrialLine);
         const std::int32_t score = png_line_score(info, info.TrialLine);
         if (score == -1 || score > best) {
@@ -85,11 +72,11 @@ void ChooseFilter(TZYLPNGInfo& info) {
 void png_filter_line(TZYLPNGInfo& info) {
     switch (info.FilterType) {
         case gpfJust: ChooseFilter(info); return;
-        case gpfSub: BuildRow(info, kFilterSub, info.OutLine); return;
-        case gpfUp: BuildRow(info, kFilterUp, info.OutLine); return;
-        case gpfAvg: BuildRow(info, kFilterAverage, info.OutLine); return;
-        case gpfPaeth: BuildRow(info, kFilterPaeth, info.OutLine); return;
-        default: BuildRow(info, kFilterNone, info.OutLine); return;
+        case gpfSub: BuildRow(info, kRowFilterSub, info.OutLine); return;
+        case gpfUp: BuildRow(info, kRowFilterUp, info.OutLine); return;
+        case gpfAvg: BuildRow(info, kRowFilterAverage, info.OutLine); return;
+        case gpfPaeth: BuildRow(info, kRowFilterPaeth, info.OutLine); return;
+        default: BuildRow(info, kRowFilterNone, info.OutLine); return;
     }
 }
 

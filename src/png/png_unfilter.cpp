@@ -1,7 +1,6 @@
 #include "png/png_unfilter.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -36,18 +35,6 @@ void WithPixelBytes(std::size_t bpp, Kernel&& kernel) {
 }
 
 Byte AddBytes(unsigned x, unsigned y) { return static_cast<Byte>(x + y); }
-
-// Whichever of left, up and upper-left lies nearest to left + up - upper-left, ties going to
-// left, then up. Written as selects: the choice follows the image noise, so branches mispredict.
-Byte PaethPredictor(int left, int up, int upperLeft) {
-    const int p = up - upperLeft;
-    const int q = left - upperLeft;
-    const int pa = std::abs(p);
-    const int pb = std::abs(q);
-    const int pc = std::abs(p + q);
-    const int upOrUpperLeft = pc < pb ? upperLeft : up;
-    return static_cast<Byte>(pb < pa || pc < pa ? upOrUpperLeft : left);
-}
 
 // The scalar loops start at any byte, so they also finish what the vector loops leave over.
 // Bytes of the first pixel have no left neighbour: left and upper-left count as 0 there.

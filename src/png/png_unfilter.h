@@ -3,17 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace norvaldi {
+#include "png/png_row_filter.h"
 
-// The row filter types a PNG row names in its first byte.
-enum TZYLPNGRowFilter : std::uint8_t {
-    kRowFilterNone = 0,
-    kRowFilterSub = 1,
-    kRowFilterUp = 2,
-    kRowFilterAverage = 3,
-    kRowFilterPaeth = 4,
-};
-constexpr std::uint8_t kRowFilterCount = 5;
+namespace norvaldi {
 
 // Reverses row filter `type` in place on the n pixel bytes of row (the filter byte not
 // included), against prior, the same bytes of the previous row already unfiltered (all zero
