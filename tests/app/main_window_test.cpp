@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/file_list.h"
 #include "app/icon_tool_fixture.h"
 #include "app/main_window.h"
 #include "desktop/application.h"
@@ -161,7 +162,8 @@ protected:
     static int EntryCount() { return Form1->ListBox->model()->rowCount(); }
     static std::vector<std::string> Entries() {
         std::vector<std::string> entries;
-        for (int row = 0; row < EntryCount(); ++row) entries.push_back(NativeFileName(Entry(row).data().toString()));
+        const auto& list = dynamic_cast<const TFileList&>(*Form1->ListBox->model());
+        for (int row = 0; row < EntryCount(); ++row) entries.push_back(list.Entry(row).fileName);
         return entries;
     }
     static std::vector<bool> Selection() {
@@ -441,6 +443,22 @@ TEST_F(MainWindowTest, DropAppendsLocalFilesAndTheFoldersPngFilesSelected) {
 
     EXPECT_EQ(Entries(), (std::vector<std::string>{"/photos/old.png", first, second, notPng}));
     EXPECT_EQ(Selection(), (std::vector<bool>{true, true, true, true}));
+}
+
+TEST_F(MainWindowTest, ADroppedFileKeepsTheBytesOfANameThatIsNotUtf8) {
+    // Names from old archives are often Shift-JIS or Latin-1; a file manager links them by
+    // their bytes, percent-encoded.
+    StartWith({});
+    const std::string shiftJis = WritePng("\x83\x41\x83\x43\x83\x52\x83\x93.png", 10, 10);
+    const std::string latin1 = WritePng("caf\xe9.png", 10, 10);
+    const auto byBytes = [](const std::string& file) {
+        return QUrl::fromEncoded("file://" + QByteArray::fromStdString(file).toPercentEncoding("/"));
+    };
+    EXPECT_TRUE(DragAndDrop({byBytes(shiftJis), byBytes(latin1)}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{shiftJis, latin1}));
+    Click(Form1->ButtonConvert);
+    EXPECT_TRUE(Entries().empty()) << "both converted";
+    EXPECT_TRUE(Contains(testing::ReadBytes(latin1), "Description"));
 }
 
 TEST_F(MainWindowTest, IconFilesOnTheCommandLineOpenTheLastInTheIconTool) {
