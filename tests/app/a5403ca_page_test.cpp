@@ -53,15 +53,6 @@ std::unique_ptr<TBitmap> LoadPicture(const std::string& fileName) {
     return picture;
 }
 
-// The description text chunk, the one that says which kind of icon the file holds.
-std::string Description(const std::string& fileName) {
-    for (const auto& chunk : testing::ParseChunks(testing::ReadBytes(fileName))) {
-        const std::string data(chunk.data.begin(), chunk.data.end());
-        if (chunk.type == "tEXt" && data.starts_with(std::string("Description\0", 12))) return data.substr(12);
-    }
-    return "";
-}
-
 class A5403CAPageTest : public testing::IconToolFixture {
 protected:
     void Load5403Sheet(const std::string& fileName) {
@@ -193,7 +184,8 @@ TEST_F(A5403CAPageTest, AOnePictureSheetPreviewsTheSelectionOverTheBaseAtEveryCe
     EXPECT_TRUE(Form2->WorkBitmap->Empty()) << "building does not touch the preview's sheet";
     EXPECT_TRUE(Preview().Empty());
     const std::string built = dir.File("built.png");
-    EXPECT_EQ(Description(built), "-ICNA5403CA-a02") << "tagged as an A5403CA icon, not as its size would say";
+    EXPECT_EQ(testing::TextChunkText(testing::ReadBytes(built), "Description"), "-ICNA5403CA-a02")
+        << "tagged as an A5403CA icon, not as its size would say";
     const auto sheet = LoadPicture(built);
     EXPECT_EQ(sheet->Width(), 519);
     EXPECT_EQ(sheet->Height(), 371);
@@ -244,7 +236,7 @@ TEST_F(A5403CAPageTest, TheConversionPhotographsTheA3012CAPreviewEnlarged) {
     const std::string a3012 = WriteRgbSheet(dir, "a3012ca.png");
     Convert(a3012, dir.File("converted"));
     const std::string converted = dir.File("converted.png");
-    EXPECT_EQ(Description(converted), "-ICNA5403CA-a02");
+    EXPECT_EQ(testing::TextChunkText(testing::ReadBytes(converted), "Description"), "-ICNA5403CA-a02");
     const auto sheet = LoadPicture(converted);
     ASSERT_EQ(sheet->Width(), 519);
     ASSERT_EQ(sheet->Height(), 371);

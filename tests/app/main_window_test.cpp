@@ -458,7 +458,7 @@ TEST_F(MainWindowTest, ADroppedFileKeepsTheBytesOfANameThatIsNotUtf8) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{shiftJis, latin1}));
     Click(Form1->ButtonConvert);
     EXPECT_TRUE(Entries().empty()) << "both converted";
-    EXPECT_TRUE(Contains(testing::ReadBytes(latin1), "Description"));
+    EXPECT_NE(testing::TextChunkText(testing::ReadBytes(latin1), "Description"), "");
 }
 
 TEST_F(MainWindowTest, IconFilesOnTheCommandLineOpenTheLastInTheIconTool) {

@@ -148,14 +148,6 @@ void ExpectSamePixels(TBitmap& actual, TBitmap& expected) {
             ASSERT_EQ(actual.Canvas().Pixel(x, y), expected.Canvas().Pixel(x, y)) << "pixel " << x << ", " << y;
 }
 
-std::string DescriptionOf(const Bytes& png) {
-    for (const testing::ParsedChunk& chunk : testing::ParseChunks(png)) {
-        const std::string text(chunk.data.begin(), chunk.data.end());
-        if (chunk.type == "tEXt" && text.starts_with(std::string("Description\0", 12))) return text.substr(12);
-    }
-    return "";
-}
-
 class ComposeCommandTest : public ::testing::TestWithParam<ComposeCase> {
 protected:
     // The case's pictures in order, each filled with its own colour; in a folder per list when
@@ -202,7 +194,7 @@ TEST_P(ComposeCommandTest, EveryPictureFillsItsCellAndTheSheetIsTaggedOrPacked) 
             EXPECT_EQ(png[77 + title.size()], c.arrangement[1]);
             png.erase(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(offset));
         }
-        EXPECT_EQ(DescriptionOf(png), c.description);
+        EXPECT_EQ(testing::TextChunkText(png, "Description"), c.description);
         EXPECT_EQ(run.out, c.description.empty() ? "" : "[ICN" + c.family.substr(1, 4) + "]" + out + "\n");
 
         TBitmap sheet;

@@ -111,4 +111,16 @@ inline std::string ChunkTypes(const Bytes& png) {
     return types;
 }
 
+// The text of the first tEXt chunk with the keyword, "" when there is none: the Description
+// chunk tells which kind of handset picture a file is tagged as.
+inline std::string TextChunkText(const Bytes& png, std::string_view keyword) {
+    for (const ParsedChunk& chunk : ParseChunks(png)) {
+        const std::string data(chunk.data.begin(), chunk.data.end());
+        if (chunk.type == "tEXt" && data.size() > keyword.size() && data.starts_with(keyword) &&
+            data[keyword.size()] == '\0')
+            return data.substr(keyword.size() + 1);
+    }
+    return "";
+}
+
 }  // namespace norvaldi::testing
