@@ -18,11 +18,29 @@ using namespace testing;
 
 Bytes SmallPng() { return Png({Ihdr(10, 10), TextChunk("Title", "a"), Idat(40), Iend()}); }
 
-TEST(ConvertFile, AFolderOrAMissingFileGives13) {
+TEST(ConvertFile, WhatIsNoRegularFileGives13WithoutBeingRead) {
+    // A pipe's open would wait for a writer and a device such as /dev/zero never ends, so
+    // neither may be opened; a folder listed as PNG files may hold either under a .png name.
     TempDir dir;
-    EXPECT_EQ(ConvertFile(dir.path().string(), kKindAuto, {}), 13);
-    EXPECT_EQ(ConvertFile(dir.File("missing.png"), kKindAuto, {}), 13);
-    EXPECT_EQ(dir.EntryCount(), 0u);
+    const std::string pipe = dir.File("pipe.png");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string device = dir.File("zero.png");
+    std::filesystem::create_symlink("/dev/zero", device);
+    for (const std::string& path : {dir.path().string(), dir.File("missing.png"), pipe, device})
+        EXPECT_EQ(ConvertFile(path, kKindAuto, {}), 13) << path;
+    EXPECT_EQ(dir.EntryCount(), 2u);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+}
+
+TEST(ConvertFile, ALinkToAPngFileRewritesTheFileItNames) {
+    TempDir dir;
+    const std::string file = dir.File("sheet.png");
+    WriteBytes(file, SmallPng());
+    const std::string link = dir.File("link.png");
+    std::filesystem::create_symlink(file, link);
+    EXPECT_EQ(ConvertFile(link, kKindAuto, {}), kKindStamp);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_NE(ReadBytes(file), SmallPng());
 }
 
 TEST(ConvertFile, AFileAnotherProgramWritesGives13AndStaysUntouched) {
