@@ -26,7 +26,9 @@ bool HasExtension(const std::string& path, std::string_view extension) {
     return LowerCase(ExtractFileExt(path)) == extension;
 }
 
+// Only a regular file is read: a pipe would keep the window waiting for a writer.
 bool StartsLikeAnIconFile(const std::string& path) {
+    if (std::error_code unknown; !fs::is_regular_file(path, unknown)) return false;
     std::array<std::uint8_t, kSliMagic.size()> start{};
     std::ifstream file(path, std::ios::binary);
     file.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));

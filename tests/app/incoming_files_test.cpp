@@ -42,6 +42,8 @@ TEST_F(IncomingFilesTest, IconFilesGoToTheIconToolTheLastOneWinningAndTheRestToT
     const std::string pngNamed = Write("named.png", iconMagic);  // a PNG name is taken at its word, unread
     const std::string missingPng = dir.File("missing.png");
     const std::string missingSli = dir.File("missing.sli");
+    const std::string pipe = dir.File("pipe");  // read to see whether it is an icon file, it would never answer
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> paths;
         std::vector<std::string> listEntries;
@@ -56,6 +58,7 @@ TEST_F(IncomingFilesTest, IconFilesGoToTheIconToolTheLastOneWinningAndTheRestToT
         {{pngNamed}, {pngNamed}, std::nullopt},
         {{missingPng, missingSli}, {missingPng}, missingSli},  // loading it reports what is wrong
         {{"relative.png", "-"}, {"relative.png", "-"}, std::nullopt},
+        {{pipe, a}, {pipe, a}, std::nullopt},
     };
     for (const Case& c : cases) {
         const TIncomingFiles incoming = SortIncomingFiles(c.paths);
