@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -247,10 +249,17 @@ TEST_F(A5503SAPageTest, ASheetOfAnotherSizeLeavesTheMenuWhiteAndKeysMoveAnInvisi
 TEST_F(A5503SAPageTest, AFileThatIsNoIconFileChangesNothing) {
     Load(WriteSliSheet("grid.sli", 480, 258));
     Press(VK_LEFT);
-    const std::string notes = dir.File("notes.sli");
+    std::vector<std::string> files;
     for (const std::string_view text : {"just some text", "", "SANYO-DLDAT"}) {
-        testing::WriteBytes(notes, BytesOf(text));
-        LoadExpectingError(notes, "アイコンファイルではありません");
+        files.push_back(dir.File("notes" + std::to_string(files.size()) + ".sli"));
+        testing::WriteBytes(files.back(), BytesOf(text));
+    }
+    files.push_back(dir.File("pipe.sli"));  // read, it would keep the window waiting for a writer
+    ASSERT_EQ(::mkfifo(files.back().c_str(), 0600), 0);
+    files.push_back(dir.File("zero.sli"));
+    std::filesystem::create_symlink("/dev/zero", files.back());
+    for (const std::string& file : files) {
+        LoadExpectingError(file, "アイコンファイルではありません");
         EXPECT_EQ(Form2->WorkBitmap->Width(), 480);
         EXPECT_EQ(Cursor(), (TMenuCursor{0, 1}));
         EXPECT_EQ(ShownCells(), GridWithSelection({0, 1}));
