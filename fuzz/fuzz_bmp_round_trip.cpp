@@ -14,18 +14,6 @@ namespace {
 using namespace norvaldi;
 using namespace norvaldi::fuzz;
 
-bool LoadBmp(const std::uint8_t* data, std::size_t size, TBitmap& bitmap) {
-    TMemoryStream stream;
-    stream.WriteBuffer(data, static_cast<std::int64_t>(size));
-    stream.SetPosition(0);
-    try {
-        bitmap.LoadFromStream(stream);
-    } catch (const EInvalidGraphic&) {
-        return false;
-    }
-    return true;
-}
-
 bool RefusedWithNothingWritten(TZYLPNG& png) {
     TMemoryStream written;
     try {
@@ -40,7 +28,7 @@ bool RefusedWithNothingWritten(TZYLPNG& png) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TBitmap bitmap;
-    if (size == 0 || !LoadBmp(data, size, bitmap) || !HasFewPixels(bitmap)) return 0;
+    if (size == 0 || !LoadPicture(data, size, bitmap) || !HasFewPixels(bitmap)) return 0;
     TZYLPNG png;
     png.SetImage(&bitmap);
     if (bitmap.Empty()) {
@@ -50,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMemoryStream written;
     SaveWithSettings(png, data[size - 1], written);
     TZYLPNG back;
-    if (!LoadPNG(written.Memory(), static_cast<std::size_t>(written.Size()), back)) std::abort();
+    if (!LoadPicture(written.Memory(), static_cast<std::size_t>(written.Size()), back)) std::abort();
     if (!SamePixels(bitmap, back.GetImage())) std::abort();
     return 0;
 }

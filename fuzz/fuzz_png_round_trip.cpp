@@ -16,7 +16,7 @@ using namespace norvaldi;
 using namespace norvaldi::fuzz;
 
 bool Decode(const std::uint8_t* data, std::size_t size, TZYLPNG& png) {
-    return LoadPNG(data, size, png) && !png.Empty() && HasFewPixels(png.GetImage());
+    return LoadPicture(data, size, png) && !png.Empty() && HasFewPixels(png.GetImage());
 }
 
 }  // namespace

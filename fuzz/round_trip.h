@@ -7,6 +7,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
+#include "platform/graphic.h"
 #include "platform/stream.h"
 #include "png/zyl_png.h"
 
@@ -19,13 +20,13 @@ inline bool HasFewPixels(const TBitmap& bitmap) {
     return std::int64_t{bitmap.Width()} * bitmap.Height() <= kMaxRoundTripPixels;
 }
 
-// Loads PNG bytes into png; false when the reader refuses them.
-inline bool LoadPNG(const std::uint8_t* data, std::size_t size, TZYLPNG& png) {
+// Loads a file's bytes into a picture (a PNG image, a bitmap); false when its reader refuses them.
+inline bool LoadPicture(const std::uint8_t* data, std::size_t size, TGraphic& picture) {
     TMemoryStream stream;
     stream.WriteBuffer(data, static_cast<std::int64_t>(size));
     stream.SetPosition(0);
     try {
-        png.LoadFromStream(stream);
+        picture.LoadFromStream(stream);
     } catch (const EInvalidGraphic&) {
         return false;
     }

@@ -17,14 +17,6 @@ namespace norvaldi::cli {
 
 namespace {
 
-// The IHDR chunk's fields after width and height.
-constexpr std::size_t kBitDepthByte = 8;
-constexpr std::size_t kColourTypeByte = 9;
-constexpr std::size_t kCompressionByte = 10;
-constexpr std::size_t kFilterByte = 11;
-constexpr std::size_t kInterlaceByte = 12;
-constexpr std::uint32_t kLargestDimension = 0x7FFFFFFF;
-
 struct ColourType {
     std::uint8_t type;
     std::array<std::uint8_t, 5> depths;  // the bit depths PNG allows with it; 0 fills the rest
@@ -57,9 +49,9 @@ void ReadHeader(const PngChunk& chunk, PngFacts& facts) {
     const std::uint8_t* data = chunk.Data().data();
     facts.width = ReadMDword(data);
     facts.height = ReadMDword(data + 4);
-    facts.bitDepth = data[kBitDepthByte];
-    facts.colourType = data[kColourTypeByte];
-    if (facts.width == 0 || facts.height == 0 || facts.width > kLargestDimension || facts.height > kLargestDimension) {
+    facts.bitDepth = data[kPngIhdrBitDepthByte];
+    facts.colourType = data[kPngIhdrColourTypeByte];
+    if (facts.width == 0 || facts.height == 0 || facts.width > kPngMaxDimension || facts.height > kPngMaxDimension) {
         ThrowDamaged("the IHDR chunk gives a size of " + std::to_string(facts.width) + " x " +
                      std::to_string(facts.height));
     }
@@ -67,10 +59,10 @@ void ReadHeader(const PngChunk& chunk, PngFacts& facts) {
         ThrowDamaged("the IHDR chunk gives colour type " + std::to_string(facts.colourType) + " with " +
                      std::to_string(facts.bitDepth) + " bits, which PNG does not have");
     }
-    if (data[kCompressionByte] != 0 || data[kFilterByte] != 0 || data[kInterlaceByte] > 1) {
+    if (data[kPngIhdrCompressionByte] != 0 || data[kPngIhdrFilterByte] != 0 || data[kPngIhdrInterlaceByte] > 1) {
         ThrowDamaged("the IHDR chunk gives a compression, filter or interlace method PNG does not have");
     }
-    facts.interlaced = data[kInterlaceByte] == 1;
+    facts.interlaced = data[kPngIhdrInterlaceByte] == 1;
 }
 
 // A text chunk: the handset kind the tag rewriter's Description chunks name, and the Copyright chunk.

@@ -26,6 +26,13 @@ inline constexpr std::size_t kPngChunkOverhead = kPngChunkLengthSize + kPngChunk
 
 // The IHDR chunk's data: width, height and five one-byte fields.
 inline constexpr std::uint32_t kPngIhdrDataSize = 13;
+inline constexpr std::size_t kPngIhdrBitDepthByte = 8;
+inline constexpr std::size_t kPngIhdrColourTypeByte = 9;
+inline constexpr std::size_t kPngIhdrCompressionByte = 10;
+inline constexpr std::size_t kPngIhdrFilterByte = 11;
+inline constexpr std::size_t kPngIhdrInterlaceByte = 12;
+// The largest width or height a PNG file may give (2^31 - 1).
+inline constexpr std::uint32_t kPngMaxDimension = 0x7FFFFFFF;
 
 // The largest chunk data the tag rewriter takes (1 MiB), for a walk that wants its rule.
 inline constexpr std::uint32_t kPngChunkLengthLimit = 0x100000;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "png/png_chunks.h"
 #include "png/png_write_stream.h"
 #include "png/zyl_adam7.h"
 #include "png/zyl_pixel_format.h"
@@ -58,7 +59,7 @@ bool IsValidTime(const TPNGTime& time) {
 }
 
 // PNG's four-byte values stop at 2^31 - 1, the image's width and height among them.
-constexpr std::int64_t kMaxPNGSide = 0x7FFFFFFF;
+constexpr std::int64_t kMaxPNGSide = kPngMaxDimension;
 constexpr long double kLargestValue = kMaxPNGSide;
 
 // Pixels per metre for a value in pixels per inch: v * 100 / 254 * 100, truncated.
