@@ -42,10 +42,7 @@ bool LoadIconFile(TZYLPNG& png, const std::string& fileName) {
     if (IsPipeOrDevice(fileName)) return false;
     TMemoryStream file;
     file.LoadFromFile(fileName);
-    const std::span<const std::uint8_t> bytes = file.Bytes();
-    if (HasSliMagic(bytes) || !HasPngSignature(bytes)) return LoadIconFile(png, file);
-    png.LoadFromFile(fileName);
-    return true;
+    return LoadIconFile(png, file);
 }
 
 }  // namespace norvaldi
