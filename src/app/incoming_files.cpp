@@ -1,6 +1,5 @@
 #include "app/incoming_files.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +8,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/folder_files.h"
 #include "platform/path.h"
+#include "png/png_chunks.h"
 #include "sli/sli_format.h"
 #include "sli/sli_reader.h"
 
@@ -19,12 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kSliExtension[] = ".sli";
-constexpr char kPngExtension[] = ".png";
-
-bool HasExtension(const std::string& path, std::string_view extension) {
-    return LowerCase(ExtractFileExt(path)) == extension;
-}
 
 // Only a regular file is read: a pipe would keep the window waiting for a writer.
 bool StartsLikeAnIconFile(const std::string& path) {
@@ -41,24 +36,6 @@ bool IsIconFile(const std::string& path) {
     return !HasExtension(path, kPngExtension) && StartsLikeAnIconFile(path);
 }
 
-// The PNG files directly inside folder, by name; nothing when it cannot be read.
-std::optional<std::vector<std::string>> PngFilesIn(const std::string& folder) {
-    std::error_code error;
-    fs::directory_iterator entries(folder, error);
-    if (error) return std::nullopt;
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : entries) {
-        std::string name = entry.path().filename().string();
-        std::error_code ignored;  // an entry that vanished meanwhile is no PNG file
-        if (entry.is_regular_file(ignored) && HasExtension(name, kPngExtension)) names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
-    const std::string prefix = folder.ends_with('/') ? folder : folder + '/';
-    std::vector<std::string> files;
-    for (const std::string& name : names) files.push_back(prefix + name);
-    return files;
-}
-
 bool IsFolder(const std::string& path) {
     std::error_code ignored;
     return fs::is_directory(path, ignored);
@@ -70,9 +47,10 @@ TIncomingFiles SortIncomingFiles(const std::vector<std::string>& paths) {
     TIncomingFiles incoming;
     for (const std::string& path : paths) {
         if (IsFolder(path)) {
-            std::optional<std::vector<std::string>> files = PngFilesIn(path);
-            if (files) {
-                incoming.ListEntries.insert(incoming.ListEntries.end(), files->begin(), files->end());
+            std::error_code unreadable;
+            const std::vector<std::string> files = FilesInFolder(path, kPngExtension, unreadable);
+            if (!unreadable) {
+                incoming.ListEntries.insert(incoming.ListEntries.end(), files.begin(), files.end());
                 continue;
             }
         } else if (IsIconFile(path)) {

@@ -17,8 +17,10 @@
 #include "cli/sheet_file.h"
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
+#include "platform/folder_files.h"
 #include "platform/path.h"
 #include "platform/stream.h"
+#include "png/png_chunks.h"
 #include "png/zyl_png.h"
 #include "sheet/a5403ca_sheet.h"
 #include "sheet/a5503sa_sheet.h"
@@ -33,8 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kSliExtension = ".sli";
-constexpr std::string_view kPngExtension = ".png";
 constexpr std::size_t kPictureLists = 2;
 
 void ExplainCompose(std::ostream& out) {
@@ -192,7 +192,7 @@ std::optional<int> TakeOutput(std::vector<std::string_view>& files, ComposeComma
     } else {
         return UsageError(kComposeHelp, "compose needs pictures and an output file");
     }
-    const bool packs = LowerCase(ExtractFileExt(request.output)) == kSliExtension;
+    const bool packs = HasExtension(request.output, kSliExtension);
     if (packs && request.family->kind != kKindAuto) return UsageError(kComposeHelp, "only A5503SA sheets go into .sli files");
     return std::nullopt;
 }
@@ -205,19 +205,11 @@ std::optional<int> ReadComposeArguments(Arguments arguments, ComposeRequest& req
     return TakeOutput(files, line);
 }
 
-bool IsPngFileName(const fs::path& path) { return LowerCase(path.extension().string()) == kPngExtension; }
-
 // The PNG files of a folder, sorted by name.
 std::vector<std::string> PngFilesOfFolder(const std::string& folder) {
-    std::vector<fs::path> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        if (entry.is_regular_file() && IsPngFileName(entry.path())) found.push_back(entry.path());
-    }
-    std::ranges::sort(found, [](const fs::path& a, const fs::path& b) {
-        return a.filename().string() < b.filename().string();
-    });
-    std::vector<std::string> files;
-    for (const fs::path& path : found) files.push_back(path.string());
+    std::error_code unreadable;
+    std::vector<std::string> files = FilesInFolder(folder, kPngExtension, unreadable);
+    if (unreadable) throw fs::filesystem_error("directory iterator cannot open directory", folder, unreadable);
     return files;
 }
 
@@ -235,8 +227,6 @@ std::vector<std::string> ExpandFolders(const std::vector<std::string>& list) {
     }
     return files;
 }
-
-std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 std::string CountText(std::size_t count, std::string_view picture) {
     return std::to_string(count) + " " + std::string(picture) + (count == 1 ? "" : "s");
@@ -325,7 +315,7 @@ bool MakePaletteSheet(const ComposeRequest& request, SheetToSave& toSave) {
 void SaveUntaggedSheet(const ComposeRequest& request, const SheetPlan& plan, SheetToSave& toSave) {
     TMemoryStream png;
     EncodeSheet(*toSave.sheet, png, toSave.transColor);
-    if (LowerCase(ExtractFileExt(request.output)) != kSliExtension) {
+    if (!HasExtension(request.output, kSliExtension)) {
         SaveOutput(request.output, png);
         return;
     }

@@ -17,6 +17,10 @@ void ReportFailure(const std::string& subject, const std::exception& error) {
     std::cerr << ErrorText(error, language) << std::endl;
 }
 
+std::string SizeText(std::int64_t width, std::int64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
 bool StepSucceeds(const std::string& subject, const std::function<void()>& step) {
     try {
         step();

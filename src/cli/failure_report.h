@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
@@ -11,6 +12,9 @@ namespace norvaldi::cli {
 // concerns (none when it concerns no file). An error whose sentence names its file already
 // is not given the subject as well.
 void ReportFailure(const std::string& subject, const std::exception& error);
+
+// A picture's size as the command line's messages give it: "320 x 86".
+std::string SizeText(std::int64_t width, std::int64_t height);
 
 // Runs one step of a command; an error of the program's own is reported as above, with the
 // file the step concerns, and gives false.

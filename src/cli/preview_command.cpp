@@ -85,14 +85,10 @@ std::optional<int> ReadPreviewArguments(Arguments arguments, PreviewRequest& req
     return std::nullopt;
 }
 
-std::string SizeText(int width, int height) { return std::to_string(width) + " x " + std::to_string(height); }
-
-std::string SizeText(const TBitmap& bitmap) { return SizeText(bitmap.Width(), bitmap.Height()); }
-
 std::string A5503SASheetSizes() {
     std::string sizes;
     for (const SliSheetLayout& layout : kSliSheetLayouts) {
-        sizes += (sizes.empty() ? "" : ", ") + SizeText(static_cast<int>(layout.width), static_cast<int>(layout.height));
+        sizes += (sizes.empty() ? "" : ", ") + SizeText(layout.width, layout.height);
     }
     return sizes;
 }
@@ -118,7 +114,7 @@ TSheetFamily FamilyOf(const PreviewRequest& request, const TBitmap& sheet) {
     if (request.family) return *request.family;
     const std::optional<TSheetFamily> family = FamilyOfSheetSize(sheet.Width(), sheet.Height());
     if (!family) {
-        throw EInvalidGraphic("a " + SizeText(sheet) + " picture is no sheet of a3012ca (" +
+        throw EInvalidGraphic("a " + SizeText(sheet.Width(), sheet.Height()) + " picture is no sheet of a3012ca (" +
                               SizeText(a3012ca::kSheetWidth, a3012ca::kSheetHeight) + "), a5403ca (" +
                               SizeText(a5403ca::kSheetWidth, a5403ca::kSheetHeight) + ") or a5503sa (" +
                               A5503SASheetSizes() + "); --family tells which to show it as");
@@ -129,7 +125,7 @@ TSheetFamily FamilyOf(const PreviewRequest& request, const TBitmap& sheet) {
 // The A5503SA page shows nothing but white for a sheet of another size, and says so.
 void CheckA5503SASheetSize(const TBitmap& sheet) {
     if (!a5503sa::MenuPicturesOfSheet(sheet.Width(), sheet.Height()).empty()) return;
-    throw EInvalidGraphic("a " + SizeText(sheet) + " picture is not an A5503SA sheet (" + A5503SASheetSizes() + ")");
+    throw EInvalidGraphic("a " + SizeText(sheet.Width(), sheet.Height()) + " picture is not an A5503SA sheet (" + A5503SASheetSizes() + ")");
 }
 
 TMenuCursor CursorOf(const PreviewRequest& request, TSheetFamily family, const TBitmap& sheet) {

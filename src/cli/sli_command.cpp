@@ -13,6 +13,7 @@
 #include "platform/exceptions.h"
 #include "platform/path.h"
 #include "platform/stream.h"
+#include "png/png_chunks.h"
 #include "sli/png_pixel_size.h"
 #include "sli/sli_reader.h"
 #include "sli/sli_writer.h"
@@ -25,7 +26,7 @@ void PrintSheetLayouts(std::ostream& out) {
     constexpr std::string_view kIndent = "                ";
     constexpr int kSizeWidth = 11;
     for (const SliSheetLayout& layout : kSliSheetLayouts) {
-        std::string size = std::to_string(layout.width) + " x " + std::to_string(layout.height);
+        const std::string size = SizeText(layout.width, layout.height);
         out << kIndent << std::left << std::setw(kSizeWidth) << size << layout.icons << '\n';
     }
 }
@@ -45,9 +46,6 @@ void ExplainSli(std::ostream& out) {
 
 constexpr std::string_view kSliSynopsis[] = {"sli pack SHEET.png [OUT.sli]", "sli unpack FILE.sli [OUT.png]"};
 
-constexpr std::string_view kSliExtension = ".sli";
-constexpr std::string_view kPngExtension = ".png";
-
 struct SliRequest {
     std::string input;
     std::string output;
@@ -64,8 +62,7 @@ struct SliAction {
 std::string SheetSizesText() {
     std::string text;
     for (const SliSheetLayout& layout : kSliSheetLayouts) {
-        text += (text.empty() ? "" : ", ") + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
-                " (" + std::string(layout.icons) + ")";
+        text += (text.empty() ? "" : ", ") + SizeText(layout.width, layout.height) + " (" + std::string(layout.icons) + ")";
     }
     return text;
 }
@@ -83,8 +80,8 @@ void Pack(const SliRequest& request) {
     PngPixelSize size = ReadPngPixelSize(sheet.Bytes());
     std::optional<SliArrangement> arrangement = ArrangementForSheetSize(size.width, size.height);
     if (!arrangement) {
-        throw EInvalidGraphic("the sheet is " + std::to_string(size.width) + " x " + std::to_string(size.height) +
-                              " pixels; an .sli sheet is one of " + SheetSizesText());
+        throw EInvalidGraphic("the sheet is " + SizeText(size.width, size.height) + " pixels; an .sli sheet is one of " +
+                              SheetSizesText());
     }
     TMemoryStream packed;
     WriteSliFile(packed, SliTitleForFileName(TitleSource(request)), *arrangement, sheet.Bytes());

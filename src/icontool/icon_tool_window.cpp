@@ -15,6 +15,7 @@
 #include "desktop/handler_guard.h"
 #include "desktop/picture_control.h"
 #include "platform/path.h"
+#include "png/png_chunks.h"
 #include "png/zyl_png.h"
 #include "sheet/embedded_pictures.h"
 #include "sheet/icon_sheet.h"
@@ -24,8 +25,6 @@ namespace norvaldi {
 TForm2* Form2 = nullptr;
 
 namespace {
-
-constexpr char kPngExtension[] = ".png";
 
 struct TClientSize {
     int Width;
@@ -267,7 +266,7 @@ void TForm2::SaveSheet(TBitmap& sheet, std::uint8_t kind) {
     SaveDialog.Filter = PngFileFilter();
     SaveDialog.FileName = kPngFileNamePattern;
     if (!SaveDialog.Execute()) return;
-    if (LowerCase(ExtractFileExt(SaveDialog.FileName)) != kPngExtension) SaveDialog.FileName += kPngExtension;
+    if (!HasExtension(SaveDialog.FileName, kPngExtension)) SaveDialog.FileName += kPngExtension;
     TZYLPNG png;
     png.SetImage(&sheet);
     png.CompressionLevel = 9;

@@ -17,6 +17,7 @@
 #include "png/zyl_png.h"
 #include "sheet/a5503sa_sheet.h"
 #include "sheet/icon_file.h"
+#include "sli/sli_format.h"
 #include "sli/sli_writer.h"
 
 namespace norvaldi {
@@ -24,7 +25,6 @@ namespace norvaldi {
 namespace {
 
 constexpr char kSliPattern[] = "*.sli";
-constexpr char kSliExtension[] = ".sli";
 
 QString LoadFilter() { return TForm2::tr("A5503SA icons (*.sli)|*.sli|PNG files (*.png)|*.png|All files (*.*)|*.*"); }
 QString SaveFilter() { return TForm2::tr("A5503SA icon files (*.sli)|*.sli|All files (*.*)|*.*"); }
@@ -106,7 +106,7 @@ void TForm2::ButtonConv5503Click() {
     SaveDialog.Filter = SaveFilter().toStdString();
     SaveDialog.FileName = ChangeFileExt(ExtractFileName(pngName), kSliExtension);
     if (!SaveDialog.Execute()) return;
-    if (LowerCase(ExtractFileExt(SaveDialog.FileName)) != kSliExtension) SaveDialog.FileName += kSliExtension;
+    if (!HasExtension(SaveDialog.FileName, kSliExtension)) SaveDialog.FileName += kSliExtension;
     TMemoryStream sli;
     WriteSliFile(sli, SliTitleForFileName(SaveDialog.FileName), *arrangement, png.Bytes());
     sli.SaveToFile(SaveDialog.FileName);

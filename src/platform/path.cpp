@@ -57,4 +57,8 @@ std::string LowerCase(std::string_view text) {
     return result;
 }
 
+bool HasExtension(std::string_view path, std::string_view extension) {
+    return LowerCase(ExtractFileExt(path)) == extension;
+}
+
 }  // namespace norvaldi

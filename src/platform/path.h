@@ -17,5 +17,7 @@ std::string ExtractFileExt(std::string_view path);
 std::string ChangeFileExt(std::string_view path, std::string_view extension);
 // ASCII lower-casing; other bytes (UTF-8 sequences among them) stay as they are.
 std::string LowerCase(std::string_view text);
+// Whether the path's extension is extension (with its dot, lower case) in any ASCII case.
+bool HasExtension(std::string_view path, std::string_view extension);
 
 }  // namespace norvaldi

@@ -14,6 +14,9 @@
 
 namespace norvaldi {
 
+// The extension of PNG file names, as written; names are compared in any case (HasExtension).
+inline constexpr std::string_view kPngExtension = ".png";
+
 // The PNG file signature.
 inline constexpr std::array<std::uint8_t, 8> kPNGSignature = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 

@@ -22,6 +22,8 @@ namespace norvaldi {
 //
 // The file ends with the PNG's last byte; nothing is padded, aligned or checksummed.
 
+// The extension of .sli file names, as written; names are compared in any case (HasExtension).
+constexpr std::string_view kSliExtension = ".sli";
 constexpr std::string_view kSliMagic = "SANYO-DLDATA";
 constexpr std::string_view kSliTagDldh = "DLDH";
 constexpr std::string_view kSliTagTitl = "TITL";
