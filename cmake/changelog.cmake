@@ -1,0 +1,33 @@
+# The releases of data/changelog, a Debian changelog, for the files that list them too.
+
+# norvaldi_changelog_releases(CHANGELOG VARIABLE): sets VARIABLE to one AppStream <release/>
+# line per entry of CHANGELOG, newest first, with the entry's version and the date of its
+# trailer line.
+function(norvaldi_changelog_releases changelog variable)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  file(STRINGS ${changelog} lines REGEX "^[a-z0-9][a-z0-9.+-]* \\(|^ -- ")
+  set(releases "")
+  set(version "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[^ ]+ \\(([^)]+)\\)")
+      set(version ${CMAKE_MATCH_1})
+    elseif(line MATCHES ">  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+      set(day ${CMAKE_MATCH_1})
+      set(year ${CMAKE_MATCH_3})
+      list(FIND months ${CMAKE_MATCH_2} month)
+      if(version STREQUAL "" OR month EQUAL -1)
+        message(FATAL_ERROR "${changelog}: a trailer line without its entry or with an unknown month: ${line}")
+      endif()
+      math(EXPR month "${month} + 1")
+      string(REGEX REPLACE "^([0-9])$" "0\\1" month ${month})
+      string(REGEX REPLACE "^([0-9])$" "0\\1" day ${day})
+      string(APPEND releases "    <release version=\"${version}\" date=\"${year}-${month}-${day}\"/>\n")
+      set(version "")
+    endif()
+  endforeach()
+  if(releases STREQUAL "")
+    message(FATAL_ERROR "${changelog} lists no release")
+  endif()
+  string(REGEX REPLACE "\n$" "" releases "${releases}")
+  set(${variable} "${releases}" PARENT_SCOPE)
+endfunction()
