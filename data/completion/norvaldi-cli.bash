@@ -23,6 +23,7 @@ declare -gA _norvaldi_cli_options=(
 )
 
 # The extensions of the files a command, family or action takes as arguments.
+# shellcheck disable=SC2054  # commas separate extensions
 declare -gA _norvaldi_cli_files=(
   [tag]=.png
   [info]=.png,.sli
@@ -54,7 +55,13 @@ _norvaldi_cli_families() {
 # completes its value.
 _norvaldi_cli_option_specs() {
   local specs="${_norvaldi_cli_options[$1]-} ${2:+${_norvaldi_cli_options[$1 $2]-}}"
+  # shellcheck disable=SC2086  # one option a word
   printf '%s\n' $specs
+}
+
+# Adds to COMPREPLY the words of LIST that start with WORD.
+_norvaldi_cli_add_words() {
+  mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$2" -- "$1")
 }
 
 # Adds to COMPREPLY the folders and the files with one of EXTENSIONS (comma-separated, any
@@ -63,9 +70,8 @@ _norvaldi_cli_add_files() {
   local word=$1 extensions name extension
   IFS=, read -ra extensions <<<"$2"
   compopt -o filenames 2>/dev/null
-  local IFS=$'\n'
-  COMPREPLY+=($(compgen -d -- "$word"))
-  for name in $(compgen -f -- "$word"); do
+  mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -d -- "$word")
+  while read -r name; do
     [[ -d $name ]] && continue
     for extension in "${extensions[@]}"; do
       if [[ ${name,,} == *"$extension" ]]; then
@@ -73,7 +79,7 @@ _norvaldi_cli_add_files() {
         break
       fi
     done
-  done
+  done < <(compgen -f -- "$word")
 }
 
 # Adds to COMPREPLY what completes WORD as the value of an option: SPEC is what follows the =
@@ -82,7 +88,7 @@ _norvaldi_cli_add_value() {
   local word=$1 spec=$2
   case $spec in
     .*) _norvaldi_cli_add_files "$word" "$spec" ;;
-    ?*) COMPREPLY+=($(compgen -W "${spec//|/ }" -- "$word")) ;;
+    ?*) _norvaldi_cli_add_words "$word" "${spec//|/ }" ;;
   esac
 }
 
@@ -94,14 +100,14 @@ _norvaldi_cli() {
   for ((at = 1; at < COMP_CWORD; at++)); do before+=("${COMP_WORDS[at]}"); done
   if [[ $word == = ]]; then
     word=''
-    before+=(=)
+    before+=("=")
   fi
 
   if ((${#before[@]} == 0)); then
     if [[ $word == -* ]]; then
-      COMPREPLY=($(compgen -W '--help --version' -- "$word"))
+      _norvaldi_cli_add_words "$word" '--help --version'
     else
-      COMPREPLY=($(compgen -W "$(_norvaldi_cli_commands)" -- "$word"))
+      _norvaldi_cli_add_words "$word" "$(_norvaldi_cli_commands)"
     fi
     return
   fi
@@ -111,7 +117,7 @@ _norvaldi_cli() {
   families=$(_norvaldi_cli_families "$command")
   if [[ -n $families ]]; then
     if ((${#before[@]} == 1)); then
-      COMPREPLY=($(compgen -W "$families" -- "$word"))
+      _norvaldi_cli_add_words "$word" "$families"
       return
     fi
     family=${before[1]}
@@ -133,11 +139,11 @@ _norvaldi_cli() {
   local options_ended=false
   for option in "${before[@]}"; do [[ $option == -- ]] && options_ended=true; done
   if [[ $word == -* ]] && ! $options_ended; then
-    COMPREPLY=($(compgen -W "$names" -- "$word"))
+    _norvaldi_cli_add_words "$word" "$names"
     return
   fi
-  local extensions=${_norvaldi_cli_files[$command $family]-${_norvaldi_cli_files[$command]-}}
-  [[ -n $extensions ]] && _norvaldi_cli_add_files "$word" "$extensions"
+  local taken=${_norvaldi_cli_files[$command $family]-${_norvaldi_cli_files[$command]-}}
+  if [[ -n $taken ]]; then _norvaldi_cli_add_files "$word" "$taken"; fi
 }
 
 complete -F _norvaldi_cli norvaldi-cli

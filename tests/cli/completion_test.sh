@@ -58,8 +58,8 @@ options() {
     same_set "the families of $command" "$families" "$(completions "$command" '')"
     offered=""
     for family in ${families:-''}; do
-      # shellcheck disable=SC2086  # no family: the command's own options
       local family_options
+      # shellcheck disable=SC2086  # no family: the command's own options
       family_options=$(completions "$command" $family -- | grep -vx -- --help || true)
       # What the family's synopsis line names comes with the family.
       local named
