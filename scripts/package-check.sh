@@ -30,7 +30,9 @@ dpkg-deb --info "$deb" >&2
 install_packages "checking the package" "${NORVALDI_PACKAGE_CHECK_PACKAGES[@]}" >&2
 step "lintian --pedantic: no tag of any severity"
 # Only the tags go to standard output; what lintian says about itself goes to standard error.
-tags=$(lintian --pedantic --display-info --display-experimental "$deb") || true
+tags=$(lintian --pedantic --display-info --display-experimental \
+  --fail-on error,warning,info,pedantic,experimental "$deb") ||
+  fail "lintian tags the package or cannot check it:"$'\n'"$tags"
 [ -z "$tags" ] || fail "lintian tags the package:"$'\n'"$tags"
 version=$(dpkg-deb --field "$deb" Version)
 depends=$(dpkg-deb --field "$deb" Depends)
