@@ -63,6 +63,13 @@ for program in "$unpacked"/usr/bin/*; do
   done
 done
 
+step "appstreamcli --pedantic: the software centre's description and its menu entry"
+compgen -G "$unpacked/usr/share/metainfo/*.metainfo.xml" >/dev/null ||
+  fail "the package has no /usr/share/metainfo/*.metainfo.xml"
+report=$(appstreamcli validate-tree --pedantic --strict --no-net "$unpacked" 2>&1) ||
+  fail "appstreamcli rejects the package's metadata:"$'\n'"$report"
+! grep -q '^ *[EWIP]: ' <<<"$report" || fail "appstreamcli finds in the package's metadata:"$'\n'"$report"
+
 remove_package() {
   if is_installed; then
     step "removing $kPackage"
@@ -94,13 +101,6 @@ printed=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/norvaldi
 for document in copyright changelog.gz; do
   [ -f /usr/share/doc/$kPackage/$document ] || fail "the package installs no /usr/share/doc/$kPackage/$document"
 done
-
-step "validating the software centre's description"
-metainfo=(/usr/share/metainfo/*.metainfo.xml)
-[ -f "${metainfo[0]}" ] || fail "the package installs no /usr/share/metainfo/*.metainfo.xml"
-report=$(appstreamcli validate --pedantic --strict --no-net "${metainfo[@]}" 2>&1) ||
-  fail "appstreamcli rejects ${metainfo[*]}:"$'\n'"$report"
-! grep -q '^[EWIP]: ' <<<"$report" || fail "appstreamcli finds in ${metainfo[*]}:"$'\n'"$report"
 
 step "completing norvaldi-cli's commands in bash"
 completion=/usr/share/bash-completion/completions/norvaldi-cli
