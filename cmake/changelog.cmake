@@ -5,6 +5,7 @@
 # trailer line.
 function(norvaldi_changelog_releases changelog variable)
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
   file(STRINGS ${changelog} lines REGEX "^[a-z0-9][a-z0-9.+-]* \\(|^ -- ")
   set(releases "")
   set(version "")
