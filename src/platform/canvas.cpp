@@ -120,7 +120,7 @@ public:
             if (rowCopy) {
                 const int bytes = PixelBytes(destBits_);
                 std::memcpy(to + columns.first * bytes, from + columns.sources.front() * bytes,
-                            static_cast<std::size_t>(count * bytes));
+                            static_cast<std::size_t>(count) * static_cast<std::size_t>(bytes));
             } else {
                 CopyRow(to, from, columns);
             }

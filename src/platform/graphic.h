@@ -65,7 +65,8 @@ public:
     virtual void SetWidth(int width) = 0;
     virtual void SetHeight(int height) = 0;
     virtual HPALETTE Palette() const { return nullptr; }
-    virtual void SetPalette(HPALETTE /*palette*/) {}
+    // A sink: the graphics that have a palette keep it.
+    virtual void SetPalette(HPALETTE /*palette*/) {}  // NOLINT(performance-unnecessary-value-param)
     virtual bool Transparent() const { return transparent_; }
     // Notifies a change when the flag changes.
     virtual void SetTransparent(bool transparent);

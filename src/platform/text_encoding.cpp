@@ -85,7 +85,8 @@ public:
     }
 
 private:
-    static inline const iconv_t kInvalid = reinterpret_cast<iconv_t>(-1);
+    // iconv_open reports failure with this handle, a number made a pointer.
+    static inline const iconv_t kInvalid = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
     iconv_t handle_;
 };
 

@@ -1,5 +1,6 @@
 #include "png/zyl_zlib.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -10,7 +11,9 @@ namespace {
 
 voidpf ZLIBAlloc(voidpf, uInt items, uInt size) {
     if (size != 0 && items > SIZE_MAX / size) return Z_NULL;
-    return std::malloc(std::size_t{items} * size);
+    // malloc(0) may give null, which zlib would take for a failure; zlib asks for no empty block,
+    // but an allocator should not hang on that.
+    return std::malloc(std::max<std::size_t>(std::size_t{items} * size, 1));
 }
 
 void ZLIBFree(voidpf, voidpf address) { std::free(address); }

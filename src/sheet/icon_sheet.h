@@ -28,8 +28,9 @@ constexpr TMenuCursor kCursorAfterLoad = {1, 1};
 // The twelve cells of the 3 x 4 menu, row by row: cell (c, r) is the (c + 3r)th.
 constexpr std::array<TMenuCursor, kMenuColumns * kMenuRows> kMenuCells = [] {
     std::array<TMenuCursor, kMenuColumns * kMenuRows> cells{};
+    std::size_t next = 0;
     for (int r = 0; r < kMenuRows; ++r)
-        for (int c = 0; c < kMenuColumns; ++c) cells[static_cast<std::size_t>(kMenuColumns * r + c)] = {c, r};
+        for (int c = 0; c < kMenuColumns; ++c) cells[next++] = {c, r};
     return cells;
 }();
 
