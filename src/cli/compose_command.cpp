@@ -110,7 +110,6 @@ struct SizingOption {
 constexpr SizingOption kSizingOptions[] = {
     {"--fit", TSizing::Fit}, {"--fill", TSizing::Fill}, {"--stretch", TSizing::Stretch}, {"--pixel-art", TSizing::PixelArt}};
 
-
 // Where the command line reader puts what it takes.
 struct ComposeCommandLine {
     ComposeRequest& request;
@@ -149,6 +148,8 @@ std::optional<int> ReadColourCount(Arguments arguments, std::size_t& at, const O
     return std::nullopt;
 }
 
+// One sizing option more: at most one of --fit, --fill and --stretch, and --pixel-art at most
+// beside --fit.
 std::optional<int> ReadSizing(std::optional<TSizing>& sizing, bool& pixelArt, TSizing chosen) {
     if (chosen == TSizing::PixelArt) {
         pixelArt = true;
