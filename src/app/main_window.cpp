@@ -173,7 +173,9 @@ void TForm1::CreateListArea() {
     PanelMain->setMinimumHeight(kSplitterMinSize);
     ListBox = new TUniformListView(kItemHeight, PanelMain);
     ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox->setMinimumHeight(0);  // the splitter's minimum alone decides how small the area gets
+    // Any height down to none, so that the splitter's minimum leaves the whole button row: a
+    // minimum height of 0 would count as unset and the list's size hint would decide.
+    ListBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     ListBox->setAttribute(Qt::WA_InputMethodEnabled, false);
     fileList_ = new TFileList(*ListBox);
     PanelCenter = new QWidget(PanelMain);
@@ -234,7 +236,20 @@ void TForm1::WMDropFiles(const std::vector<std::string>& files) { OpenFiles(file
 void TForm1::OpenFiles(const std::vector<std::string>& paths) {
     const TIncomingFiles incoming = SortIncomingFiles(paths);
     fileList_->Append(incoming.ListEntries);
+    LogFoldersWithoutPng(incoming.FoldersWithoutPng);
     if (incoming.IconFile) OpenIconFileLater(*incoming.IconFile);
+}
+
+// A folder that adds nothing to the list would otherwise leave the user wondering.
+void TForm1::LogFoldersWithoutPng(const std::vector<std::string>& folders) {
+    if (folders.empty()) return;
+    ShowBatchOutcome();  // a running batch's lines first, so that the log stays in order
+    QString lines;
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        lines += tr("The folder %1 holds no PNG files.").arg(QtFileName(*folder));
+        lines += '\n';
+    }
+    InsertLogText(lines);
 }
 
 // Later, once the event in hand is over: at start-up the windows are shown by then, and a
@@ -320,7 +335,11 @@ void TForm1::InsertLogLines(const std::vector<std::string>& oldestFirst) {
         text += QtFileName(*line);  // a line holds a path's bytes
         text += '\n';
     }
-    QTextCursor(Log->document()).insertText(text);  // a new cursor stands at the start
+    InsertLogText(text);
+}
+
+void TForm1::InsertLogText(const QString& lines) {
+    QTextCursor(Log->document()).insertText(lines);  // a new cursor stands at the start
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

@@ -94,7 +94,10 @@ private:
     void OpenIconFileLater(const std::string& fileName);
     void ConvertEntry(int row, TBatchRun& batch);
     void ShowBatchOutcome();
+    void LogFoldersWithoutPng(const std::vector<std::string>& folders);
     void InsertLogLines(const std::vector<std::string>& oldestFirst);
+    // Lines, newest first and each with its line break, above all the log holds.
+    void InsertLogText(const QString& lines);
 
     TFileList* fileList_;  // owned by ListBox
     TUnshownOutcome unshown_;
