@@ -156,8 +156,8 @@ void TForm1::CreateControls() {
     Splitter1->setStretchFactor(1, 0);
     Splitter1->setSizes({kClientHeight - kSplitterHeight - kLogHeight, kLogHeight});
 
-    QWidget* tabOrder[] = {ListBox, ButtonAdd, ButtonDelete, ButtonTool, ComboKind, CheckCopyright, ButtonConvert, Log};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    NameForScreenReaders();
+    SetTabOrder({ListBox, ButtonAdd, ButtonDelete, ButtonTool, ComboKind, CheckCopyright, ButtonConvert, Log});
 
     OpenDialog.Title = tr("Add Files").toStdString();
     OpenDialog.Filter = PngFileFilter();
@@ -213,6 +213,17 @@ void TForm1::CreateLog() {
     Log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Log->setAttribute(Qt::WA_InputMethodEnabled, false);
     Log->setPlainText(QStringLiteral("\nQemo software - norvaldi ver." NORVALDI_VERSION "\n" NORVALDI_HOMEPAGE));
+}
+
+// The buttons' captions name them; the controls without one are named here.
+void TForm1::NameForScreenReaders() {
+    ListBox->setAccessibleName(tr("Files"));
+    ComboKind->setAccessibleName(tr("Kind"));
+    // A screen reader on Linux names a drop-down list by its current item; this says what it chooses.
+    ComboKind->setAccessibleDescription(tr("The kind the files are tagged for."));
+    CheckCopyright->setAccessibleName(tr("Copyright"));
+    CheckCopyright->setAccessibleDescription(tr("Also writes a Copyright text chunk into each file."));
+    Log->setAccessibleName(tr("Log"));
 }
 
 void TForm1::ConnectHandlers() {

@@ -87,6 +87,7 @@ private:
     void CreateListArea();
     void CreateButtonRow();
     void CreateLog();
+    void NameForScreenReaders();
     void ConnectHandlers();
     // PNG files (and whatever else is not an icon file) are listed, selected; a folder lists
     // its PNG files; the last icon file opens in the icon tool, on its A5503SA page.
