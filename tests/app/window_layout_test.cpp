@@ -16,6 +16,7 @@
 #include "desktop/application.h"
 #include "icontool/icon_tool_window.h"
 #include "support/application_environment.h"
+#include "support/ipa_fonts.h"
 
 namespace norvaldi {
 namespace {
@@ -68,6 +69,7 @@ TEST_P(WindowLayoutTest, EveryControlOfAGroupLiesInsideItsFrameBelowItsCaption) 
 }
 
 TEST_P(WindowLayoutTest, TheIconToolKeepsItsGroupsWhereTheyWereLaidOut) {
+    if (!testing::IpaFontsInstalled()) GTEST_SKIP() << testing::kIpaFontsMissing;
     EXPECT_EQ(Form2->GroupOne3012->geometry(), QRect(145, 85, 165, 85));
     EXPECT_EQ(Form2->EditOneSmall->geometry().right(), 134);
     EXPECT_EQ(Form2->ButtonOneSmall->geometry(), QRect(135, 15, 20, 20));
@@ -94,6 +96,7 @@ TEST_P(WindowLayoutTest, NoLabelTouchesTheControlItNames) {
 
 // The style's own margin inside a button's frame, and a little more, around every caption.
 TEST_P(WindowLayoutTest, EveryButtonCaptionFitsWithAMargin) {
+    if (!testing::IpaFontsInstalled()) GTEST_SKIP() << testing::kIpaFontsMissing;
     constexpr int kMargin = 2;
     QList<QPushButton*> buttons = Form1->findChildren<QPushButton*>();
     buttons += Form2->findChildren<QPushButton*>();
