@@ -98,6 +98,34 @@
         <extracomment>The main window&apos;s title while a batch runs: the program&apos;s name, the files converted so far and the files the batch converts.</extracomment>
         <translation>%1 - %2 / %3</translation>
     </message>
+    <message>
+        <source>The folder %1 holds no PNG files.</source>
+        <translation>フォルダ %1 にPNGファイルがありません</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>ファイル一覧</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>種類</translation>
+    </message>
+    <message>
+        <source>The kind the files are tagged for.</source>
+        <translation>ファイルに付けるタグの種類</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>著作権</translation>
+    </message>
+    <message>
+        <source>Also writes a Copyright text chunk into each file.</source>
+        <translation>各ファイルに Copyright のテキストチャンクも書き込みます</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>ログ</translation>
+    </message>
 </context>
 <context>
     <name>TForm2</name>
@@ -106,7 +134,7 @@
         <translation>読み込み(&amp;L)</translation>
     </message>
     <message>
-        <source>One p&amp;icture</source>
+        <source>Sheet from p&amp;ictures</source>
         <translation>一枚絵(&amp;I)</translation>
     </message>
     <message>
@@ -180,6 +208,90 @@
     <message>
         <source>The sheet must be 320 x 86, 480 x 172 or 480 x 258 pixels.</source>
         <translation>サイズが規定外です</translation>
+    </message>
+    <message>
+        <source>The .sli file is damaged.</source>
+        <translation>.sli ファイルが壊れています</translation>
+    </message>
+    <message>
+        <source>The file ends inside its header.</source>
+        <translation>ヘッダーが途中で切れています</translation>
+    </message>
+    <message>
+        <source>The file ends inside the block length at offset %1.</source>
+        <translation>位置 %1 のブロック長が途中で切れています</translation>
+    </message>
+    <message>
+        <source>The block length %1 at offset %2 points outside the file.</source>
+        <translation>位置 %2 のブロック長 %1 がファイルの外を指しています</translation>
+    </message>
+    <message>
+        <source>No PNG follows the DLID block header.</source>
+        <translation>DLID ブロックのヘッダーの後に PNG がありません</translation>
+    </message>
+    <message>
+        <source>The TITL block length %1 is shorter than its block header.</source>
+        <translation>TITL ブロックの長さ %1 がブロックのヘッダーより短くなっています</translation>
+    </message>
+    <message>
+        <source>The file ends before the DLIH block&apos;s arrangement bytes.</source>
+        <translation>DLIH ブロックの配置バイトの前で切れています</translation>
+    </message>
+    <message>
+        <source>The arrow keys move the cursor over the menu.</source>
+        <translation>矢印キーでメニューのカーソルを動かします</translation>
+    </message>
+    <message>
+        <source>Handsets</source>
+        <translation>機種</translation>
+    </message>
+    <message>
+        <source>A3012CA preview</source>
+        <translation>A3012CAのプレビュー</translation>
+    </message>
+    <message>
+        <source>The sheet&apos;s small icons on the handset&apos;s menu screen.</source>
+        <translation>端末のメニュー画面に並べたシートの小アイコン</translation>
+    </message>
+    <message>
+        <source>Menu cursor</source>
+        <translation>メニューのカーソル</translation>
+    </message>
+    <message>
+        <source>The big icon of the item under the cursor.</source>
+        <translation>カーソルの項目の大アイコン</translation>
+    </message>
+    <message>
+        <source>Browse for the small picture</source>
+        <translation>小アイコンの画像を参照</translation>
+    </message>
+    <message>
+        <source>Browse for the big picture</source>
+        <translation>大アイコンの画像を参照</translation>
+    </message>
+    <message>
+        <source>A5403CA preview</source>
+        <translation>A5403CAのプレビュー</translation>
+    </message>
+    <message>
+        <source>The sheet&apos;s menu screen with the selected icon of the item under the cursor.</source>
+        <translation>シートのメニュー画面と、カーソルの項目の選択アイコン</translation>
+    </message>
+    <message>
+        <source>Browse for the base picture</source>
+        <translation>土台画像を参照</translation>
+    </message>
+    <message>
+        <source>Browse for the selected picture</source>
+        <translation>選択画像を参照</translation>
+    </message>
+    <message>
+        <source>A5503SA preview</source>
+        <translation>A5503SAのプレビュー</translation>
+    </message>
+    <message>
+        <source>The sheet&apos;s icons in the handset&apos;s 3 x 3 menu; the icon under the cursor shows its selected picture.</source>
+        <translation>端末の 3 × 3 のメニューに並べたシートのアイコン。カーソルの位置のアイコンは選択時の絵</translation>
     </message>
 </context>
 <context>

@@ -20,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // Only a regular file is read: a pipe would keep the window waiting for a writer.
 bool StartsLikeAnIconFile(const std::string& path) {
     if (std::error_code unknown; !fs::is_regular_file(path, unknown)) return false;
@@ -51,6 +50,7 @@ TIncomingFiles SortIncomingFiles(const std::vector<std::string>& paths) {
             const std::vector<std::string> files = FilesInFolder(path, kPngExtension, unreadable);
             if (!unreadable) {
                 incoming.ListEntries.insert(incoming.ListEntries.end(), files.begin(), files.end());
+                if (files.empty()) incoming.FoldersWithoutPng.push_back(path);
                 continue;
             }
         } else if (IsIconFile(path)) {

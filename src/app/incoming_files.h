@@ -13,6 +13,8 @@ struct TIncomingFiles {
     std::vector<std::string> ListEntries;
     // For the icon tool's A5503SA page: the last icon file given.
     std::optional<std::string> IconFile;
+    // Folders that hold no PNG file, for the log to say so, in the order given.
+    std::vector<std::string> FoldersWithoutPng;
 };
 
 // An .sli icon file goes to the icon tool: a name ending in ".sli" in any case, or a file

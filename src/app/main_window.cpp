@@ -156,8 +156,8 @@ void TForm1::CreateControls() {
     Splitter1->setStretchFactor(1, 0);
     Splitter1->setSizes({kClientHeight - kSplitterHeight - kLogHeight, kLogHeight});
 
-    QWidget* tabOrder[] = {ListBox, ButtonAdd, ButtonDelete, ButtonTool, ComboKind, CheckCopyright, ButtonConvert, Log};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    NameForScreenReaders();
+    SetTabOrder({ListBox, ButtonAdd, ButtonDelete, ButtonTool, ComboKind, CheckCopyright, ButtonConvert, Log});
 
     OpenDialog.Title = tr("Add Files").toStdString();
     OpenDialog.Filter = PngFileFilter();
@@ -173,7 +173,9 @@ void TForm1::CreateListArea() {
     PanelMain->setMinimumHeight(kSplitterMinSize);
     ListBox = new TUniformListView(kItemHeight, PanelMain);
     ListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox->setMinimumHeight(0);  // the splitter's minimum alone decides how small the area gets
+    // Any height down to none, so that the splitter's minimum leaves the whole button row: a
+    // minimum height of 0 would count as unset and the list's size hint would decide.
+    ListBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     ListBox->setAttribute(Qt::WA_InputMethodEnabled, false);
     fileList_ = new TFileList(*ListBox);
     PanelCenter = new QWidget(PanelMain);
@@ -213,6 +215,17 @@ void TForm1::CreateLog() {
     Log->setPlainText(QStringLiteral("\nQemo software - norvaldi ver." NORVALDI_VERSION "\n" NORVALDI_HOMEPAGE));
 }
 
+// The buttons' captions name them; the controls without one are named here.
+void TForm1::NameForScreenReaders() {
+    ListBox->setAccessibleName(tr("Files"));
+    ComboKind->setAccessibleName(tr("Kind"));
+    // A screen reader on Linux names a drop-down list by its current item; this says what it chooses.
+    ComboKind->setAccessibleDescription(tr("The kind the files are tagged for."));
+    CheckCopyright->setAccessibleName(tr("Copyright"));
+    CheckCopyright->setAccessibleDescription(tr("Also writes a Copyright text chunk into each file."));
+    Log->setAccessibleName(tr("Log"));
+}
+
 void TForm1::ConnectHandlers() {
     ConnectHandler(ButtonAdd, &QPushButton::clicked, this, &TForm1::ButtonAddClick);
     ConnectHandler(ButtonDelete, &QPushButton::clicked, this, &TForm1::ButtonDeleteClick);
@@ -234,7 +247,20 @@ void TForm1::WMDropFiles(const std::vector<std::string>& files) { OpenFiles(file
 void TForm1::OpenFiles(const std::vector<std::string>& paths) {
     const TIncomingFiles incoming = SortIncomingFiles(paths);
     fileList_->Append(incoming.ListEntries);
+    LogFoldersWithoutPng(incoming.FoldersWithoutPng);
     if (incoming.IconFile) OpenIconFileLater(*incoming.IconFile);
+}
+
+// A folder that adds nothing to the list would otherwise leave the user wondering.
+void TForm1::LogFoldersWithoutPng(const std::vector<std::string>& folders) {
+    if (folders.empty()) return;
+    ShowBatchOutcome();  // a running batch's lines first, so that the log stays in order
+    QString lines;
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        lines += tr("The folder %1 holds no PNG files.").arg(QtFileName(*folder));
+        lines += '\n';
+    }
+    InsertLogText(lines);
 }
 
 // Later, once the event in hand is over: at start-up the windows are shown by then, and a
@@ -320,7 +346,11 @@ void TForm1::InsertLogLines(const std::vector<std::string>& oldestFirst) {
         text += QtFileName(*line);  // a line holds a path's bytes
         text += '\n';
     }
-    QTextCursor(Log->document()).insertText(text);  // a new cursor stands at the start
+    InsertLogText(text);
+}
+
+void TForm1::InsertLogText(const QString& lines) {
+    QTextCursor(Log->document()).insertText(lines);  // a new cursor stands at the start
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

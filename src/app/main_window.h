@@ -87,6 +87,7 @@ private:
     void CreateListArea();
     void CreateButtonRow();
     void CreateLog();
+    void NameForScreenReaders();
     void ConnectHandlers();
     // PNG files (and whatever else is not an icon file) are listed, selected; a folder lists
     // its PNG files; the last icon file opens in the icon tool, on its A5503SA page.
@@ -94,7 +95,10 @@ private:
     void OpenIconFileLater(const std::string& fileName);
     void ConvertEntry(int row, TBatchRun& batch);
     void ShowBatchOutcome();
+    void LogFoldersWithoutPng(const std::vector<std::string>& folders);
     void InsertLogLines(const std::vector<std::string>& oldestFirst);
+    // Lines, newest first and each with its line break, above all the log holds.
+    void InsertLogText(const QString& lines);
 
     TFileList* fileList_;  // owned by ListBox
     TUnshownOutcome unshown_;

@@ -91,7 +91,7 @@ TWindowCommandLine ReadWindowCommandLine(int argc, const char* const* argv) {
 std::string WindowHelpText() {
     return "Usage: norvaldi [OPTION...] [FILE...]\n"
            "Shows the batch tagger, which rewrites the text chunks of PNG files for a kind of\n"
-           "handset, and beside it the icon tool for the handsets' icon sheets.\n"
+           "handset. Its Tool button opens the icon tool for the handsets' icon sheets.\n"
            "\n"
            "FILE is listed in the tagger's window, selected; an .sli icon file opens on the\n"
            "icon tool's A5503SA page instead (the last one, when several are given), and a\n"

@@ -123,13 +123,16 @@ FileFacts ReadFileFacts(const std::string& path) {
     }
     const SliHeader header = ReadSliHeader(bytes);
     facts.sli = SliFacts{ShiftJisToUtf8(header.title), header.arrangement};
-    const std::span<const std::uint8_t> sheet = EmbeddedPngBytes(bytes);
+    facts.png = ReadSheetFacts(EmbeddedPngBytes(bytes));
+    return facts;
+}
+
+PngFacts ReadSheetFacts(std::span<const std::uint8_t> sheet) {
     try {
-        facts.png = ReadPngFacts(sheet);
+        return ReadPngFacts(sheet);
     } catch (const EInvalidGraphic& error) {
         ThrowDamaged("the sheet inside: " + error.Message());
     }
-    return facts;
 }
 
 }  // namespace norvaldi::cli

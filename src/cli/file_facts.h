@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "sli/sli_format.h"
@@ -35,5 +36,9 @@ struct FileFacts {
 // chunk cut short or with a wrong CRC, no image data or no end chunk. The stream errors of a
 // file that cannot be read pass through. "-" reads standard input.
 FileFacts ReadFileFacts(const std::string& path);
+
+// The facts of the sheet an .sli file holds (EmbeddedPngBytes). Raises EInvalidGraphic with
+// "the sheet inside: " and the reason when it is damaged, as ReadFileFacts does.
+PngFacts ReadSheetFacts(std::span<const std::uint8_t> sheet);
 
 }  // namespace norvaldi::cli

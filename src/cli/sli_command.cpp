@@ -10,6 +10,7 @@
 
 #include "cli/failure_report.h"
 #include "cli/file_arguments.h"
+#include "cli/file_facts.h"
 #include "platform/exceptions.h"
 #include "platform/path.h"
 #include "platform/stream.h"
@@ -38,6 +39,7 @@ void ExplainSli(std::ostream& out) {
         << "              .sli. The sheet is one of:\n";
     PrintSheetLayouts(out);
     out << "sli unpack    Writes the PNG file inside an .sli file, through its IEND chunk.\n"
+        << "              A damaged file, or one whose sheet is damaged, is refused.\n"
         << "              OUT defaults to FILE with the extension .png.\n"
         << "              SHEET or FILE as - reads standard input, OUT as - writes standard\n"
         << "              output; OUT then defaults to standard output too, and a packed\n"
@@ -92,6 +94,7 @@ void Unpack(const SliRequest& request) {
     TMemoryStream file;
     LoadInput(request.input, file);
     std::span<const std::uint8_t> png = EmbeddedPngBytes(file.Bytes());
+    ReadSheetFacts(png);  // a damaged sheet is refused rather than written out as a PNG file
     TMemoryStream unpacked;
     unpacked.WriteBuffer(png.data(), static_cast<std::int64_t>(png.size()));
     SaveOutput(request.output, unpacked);

@@ -1,5 +1,6 @@
 #include "desktop/application.h"
 
+#include <cctype>
 #include <utility>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include "desktop/accessible_controls.h"
 #include "desktop/qt_modal_runner.h"
 #include "platform/error_text.h"
 
@@ -32,6 +34,17 @@ private:
     TApplication& application_;
 };
 
+// The error's sentence as a message box starts it: with a capital letter, as the English
+// sentences, worded to follow a file's name on the command line, do not. A path in front stays
+// as it is.
+std::string ReportText(const std::exception& exception, Language language) {
+    std::string text = ErrorText(exception, language);
+    if (language == Language::English && !ErrorTextNamesPath(exception, language) && !text.empty()) {
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    }
+    return text;
+}
+
 }  // namespace
 
 TApplication::TApplication()
@@ -49,6 +62,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize(int& argc, char** argv) {
     qtApplication_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibleControls();
     SetLanguage(UserLanguage());
 }
 
@@ -108,7 +122,7 @@ void TApplication::Terminate() {
 void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TApplication::ShowException(const std::exception& exception) {
-    modalRunner_->ReportException(ErrorText(exception, language_));
+    modalRunner_->ReportException(ReportText(exception, language_));
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {

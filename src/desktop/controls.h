@@ -1,6 +1,9 @@
 #pragma once
 
+#include <initializer_list>
+
 class QAbstractItemView;
+class QGroupBox;
 class QWidget;
 
 namespace norvaldi {
@@ -11,5 +14,13 @@ void CenterOnScreen(QWidget& window);
 // Gives every item of view the same height in pixels, or the font's line height where that
 // is more.
 void SetItemHeight(QAbstractItemView& view, int height);
+
+// Draws the group box as the windows were laid out for: its caption stands on the frame's top
+// line, a little in from the left, and the controls placed below the caption are inside the
+// frame. (Some styles put the caption above the frame, whose line then runs through them.)
+void PutCaptionOnFrame(QGroupBox& group);
+
+// Tab walks the controls in this order, the order in which a person reads them.
+void SetTabOrder(std::initializer_list<QWidget*> order);
 
 }  // namespace norvaldi

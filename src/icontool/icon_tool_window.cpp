@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "desktop/application.h"
@@ -34,10 +36,11 @@ struct TClientSize {
 constexpr TClientSize kPageClientSizes[] = {{325, 205}, {400, 360}, {340, 300}};
 constexpr TClientSize kDesignClientSize = {400, 360};
 constexpr int kRadioWidth = 90;
+constexpr int kNarrowerStretch = 90;  // per cent of the font's width
 
 // Captions that several pages share.
 QString LoadCaption() { return TForm2::tr("&Load"); }
-QString OnePictureCaption() { return TForm2::tr("One p&icture"); }
+QString OnePictureCaption() { return TForm2::tr("Sheet from p&ictures"); }
 QString MakeCaption() { return TForm2::tr("&Make"); }
 
 template <class TControl>
@@ -61,11 +64,39 @@ TImage* MakeImage(QWidget* parent, int left, int top, int width, int height) {
     return Place(new TImage(parent), left, top, width, height);
 }
 
+// The label's caption names the edit and its accelerator focuses it. Sized again: without a
+// buddy a label shows its "&" as it stands.
+void SetBuddy(QLabel& label, QLineEdit& edit) {
+    label.setBuddy(&edit);
+    label.adjustSize();
+}
+
+// The edits begin a few pixels after the widest of the labels before them, keeping their right
+// edge: the captions "小(&S)" and "大(&B)" leave that room, the English "Small" would touch.
+void StartEditsAfterLabels(std::initializer_list<const QLabel*> labels, std::initializer_list<QLineEdit*> edits) {
+    constexpr int kLabelGap = 2;
+    int left = 0;
+    for (const QLabel* label : labels) left = std::max(left, label->geometry().right() + 1 + kLabelGap);
+    for (QLineEdit* edit : edits) {
+        QRect geometry = edit->geometry();
+        geometry.setLeft(std::max(geometry.left(), left));
+        edit->setGeometry(geometry);
+    }
+}
+
 // The zero-size edits that only take key presses once a handler gives them the focus.
 TKeyReceiver* MakeKeyReceiver(QWidget* parent) { return Place(new TKeyReceiver(parent), 0, 0, 0, 0); }
 
+// What a screen reader says of a control that has no caption to say.
+void NameControl(QWidget& control, const QString& name, const QString& description = {}) {
+    control.setAccessibleName(name);
+    control.setAccessibleDescription(description);
+}
+
 QGroupBox* MakeGroup(QWidget* parent, const QString& caption, int left, int top, int width, int height) {
-    return Place(new QGroupBox(caption, parent), left, top, width, height);
+    QGroupBox* group = Place(new QGroupBox(caption, parent), left, top, width, height);
+    PutCaptionOnFrame(*group);
+    return group;
 }
 
 // Keeps the main window's stop flag false while a saved sheet is tagged, and sets it to true
@@ -111,6 +142,32 @@ void TForm2::CreateControls() {
     CreateTab5403();
     CreateTab5503();
     PageControl->setCurrentIndex(0);
+    NameForScreenReaders();
+    SetTabOrder({ButtonLoad3012, RadioButton1, RadioButton2, EditOneSmall, ButtonOneSmall, EditOneBig, ButtonOneBig,
+                 ButtonOne3012});
+    SetTabOrder({ButtonLoad5403, ButtonConv5403, EditOneBase, ButtonOneBase, EditOneSel, ButtonOneSel, ButtonOne5403});
+    SetTabOrder({ButtonLoad5503, ButtonConv5503});
+}
+
+// Captions name the buttons and the labelled edits; the previews, their key receivers (which
+// hold the focus while the arrow keys move the cursor) and the browse buttons are named here.
+void TForm2::NameForScreenReaders() {
+    const QString arrowKeys = tr("The arrow keys move the cursor over the menu.");
+    NameControl(*PageControl, tr("Handsets"));
+    NameControl(*Image3012, tr("A3012CA preview"), tr("The sheet's small icons on the handset's menu screen."));
+    NameControl(*ImageCursor, tr("Menu cursor"), tr("The big icon of the item under the cursor."));
+    NameControl(*Edit3012, tr("A3012CA preview"), arrowKeys);
+    NameControl(*ButtonOneSmall, tr("Browse for the small picture"));
+    NameControl(*ButtonOneBig, tr("Browse for the big picture"));
+    NameControl(*Image5403, tr("A5403CA preview"),
+                tr("The sheet's menu screen with the selected icon of the item under the cursor."));
+    NameControl(*Edit5403, tr("A5403CA preview"), arrowKeys);
+    NameControl(*ButtonOneBase, tr("Browse for the base picture"));
+    NameControl(*ButtonOneSel, tr("Browse for the selected picture"));
+    NameControl(*Image5503, tr("A5503SA preview"),
+                tr("The sheet's icons in the handset's 3 x 3 menu; the icon under the cursor shows its selected "
+                   "picture."));
+    NameControl(*Edit5503, tr("A5503SA preview"), arrowKeys);
 }
 
 void TForm2::CreateTab3012() {
@@ -143,8 +200,9 @@ void TForm2::CreateGroupOne3012() {
     LabelOneBig = MakeLabel(GroupOne3012, tr("&Big"), 5, 40);
     EditOneSmall = Place(new QLineEdit(GroupOne3012), 35, 15, 100, 20);
     EditOneBig = Place(new QLineEdit(GroupOne3012), 35, 35, 100, 20);
-    LabelOneSmall->setBuddy(EditOneSmall);
-    LabelOneBig->setBuddy(EditOneBig);
+    SetBuddy(*LabelOneSmall, *EditOneSmall);
+    SetBuddy(*LabelOneBig, *EditOneBig);
+    StartEditsAfterLabels({LabelOneSmall, LabelOneBig}, {EditOneSmall, EditOneBig});
     ButtonOneSmall = MakeButton(GroupOne3012, "...", 135, 15, 20, 20);
     ButtonOneBig = MakeButton(GroupOne3012, "...", 135, 35, 20, 20);
     ButtonOne3012 = MakeButton(GroupOne3012, MakeCaption(), 80, 55, 75, 20);
@@ -165,8 +223,8 @@ void TForm2::CreateTab5403() {
     EditOneSel = Place(new QLineEdit(GroupOne5403), 10, 70, 90, 20);
     ButtonOneSel = MakeButton(GroupOne5403, "...", 100, 70, 20, 20);
     ButtonOne5403 = MakeButton(GroupOne5403, MakeCaption(), 45, 95, 75, 20);
-    LabelOneBase->setBuddy(EditOneBase);
-    LabelOneSel->setBuddy(EditOneSel);
+    SetBuddy(*LabelOneBase, *EditOneBase);
+    SetBuddy(*LabelOneSel, *EditOneSel);
     Edit5403 = MakeKeyReceiver(Tab5403);
 }
 
@@ -176,6 +234,11 @@ void TForm2::CreateTab5503() {
     Image5503 = MakeImage(Tab5503, 5, 5, 240, 258);
     ButtonLoad5503 = MakeButton(Tab5503, LoadCaption(), 250, 5, 75, 25);
     ButtonConv5503 = MakeButton(Tab5503, tr("From PNG"), 250, 40, 75, 25);
+    // "PNGから変換" fills 75 pixels in the window's font; a slightly narrower cut of it leaves
+    // the caption a margin inside the button's frame.
+    QFont narrower = ButtonConv5503->font();
+    narrower.setStretch(kNarrowerStretch);
+    ButtonConv5503->setFont(narrower);
     Edit5503 = MakeKeyReceiver(Tab5503);
 }
 

@@ -146,6 +146,7 @@ private:
     void CreateGroupOne3012();
     void CreateTab5403();
     void CreateTab5503();
+    void NameForScreenReaders();
     void ConnectHandlers();
     void ConnectPage5403();
     void ConnectPage5503();

@@ -12,6 +12,7 @@
 #include "desktop/handler_guard.h"
 #include "desktop/picture_control.h"
 #include "icontool/icon_tool_window.h"
+#include "platform/exceptions.h"
 #include "platform/path.h"
 #include "platform/stream.h"
 #include "png/zyl_png.h"
@@ -28,6 +29,33 @@ constexpr char kSliPattern[] = "*.sli";
 
 QString LoadFilter() { return TForm2::tr("A5503SA icons (*.sli)|*.sli|PNG files (*.png)|*.png|All files (*.*)|*.*"); }
 QString SaveFilter() { return TForm2::tr("A5503SA icon files (*.sli)|*.sli|All files (*.*)|*.*"); }
+
+// The container's reasons in the reader's language: the reader words them in English for the
+// command line. A headline and the reason on a line of its own keep the message box narrow.
+QString DamagedSliText(const ESliFileError& error) {
+    const QString offset = QString::number(error.Offset());
+    QString reason;
+    switch (error.Damage()) {
+        case SliDamage::NoMagic: return TForm2::tr("This is not an icon file.");
+        case SliDamage::EndsInHeader: reason = TForm2::tr("The file ends inside its header."); break;
+        case SliDamage::EndsInBlockLength:
+            reason = TForm2::tr("The file ends inside the block length at offset %1.").arg(offset);
+            break;
+        case SliDamage::LengthOutside:
+            reason = TForm2::tr("The block length %1 at offset %2 points outside the file.")
+                         .arg(QString::number(error.Length()), offset);
+            break;
+        case SliDamage::NoSheet: reason = TForm2::tr("No PNG follows the DLID block header."); break;
+        case SliDamage::ShortTitleBlock:
+            reason = TForm2::tr("The TITL block length %1 is shorter than its block header.")
+                         .arg(QString::number(error.Length()));
+            break;
+        case SliDamage::EndsBeforeArrangement:
+            reason = TForm2::tr("The file ends before the DLIH block's arrangement bytes.");
+            break;
+    }
+    return TForm2::tr("The .sli file is damaged.") + '\n' + reason;
+}
 
 void ShowError(const QString& text) {
     Application->MessageBox(text.toStdString(), TForm2::tr("Error").toStdString(), MB_OK | MB_ICONSTOP);
@@ -60,7 +88,14 @@ void TForm2::OpenIconFile(const std::string& fileName) {
 }
 
 void TForm2::LoadSheet5503(const std::string& fileName) {
-    if (!LoadWorkSheet([&fileName](TZYLPNG& png) { return LoadIconFile(png, fileName); })) {
+    bool loaded = false;
+    try {
+        loaded = LoadWorkSheet([&fileName](TZYLPNG& png) { return LoadIconFile(png, fileName); });
+    } catch (const ESliFileError& damaged) {
+        // Reported as any failed load is, in words of the window's language.
+        throw Exception(DamagedSliText(damaged).toStdString());
+    }
+    if (!loaded) {
         ShowNotAnIconFile();
         return;
     }

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/exceptions.h"
 
@@ -48,9 +50,33 @@ static_assert(kSliMagic.size() == 12 && kSliTitleBlockOffset == 48);
 static_assert(kSliBlockHeaderSize + kSliDldhDataSize == 20 && kSliBlockHeaderSize + kSliDlihDataSize == 24);
 static_assert(kSliMakerName.size() <= kSliMakerFieldSize);
 
-// A file that is not a readable .sli file.
+// What keeps a file from being read as an .sli file.
+enum class SliDamage : std::uint8_t {
+    NoMagic,                // it does not start with the magic
+    EndsInHeader,           // it ends before the TITL block
+    EndsInBlockLength,      // it ends inside the block length at an offset
+    LengthOutside,          // a block length leads outside the file
+    NoSheet,                // nothing follows the DLID block header
+    ShortTitleBlock,        // the TITL block length is shorter than the block header
+    EndsBeforeArrangement,  // it ends before the DLIH block's arrangement bytes
+};
+
+// A file that is not a readable .sli file. what() says why in English, for the command line;
+// a window words it in the reader's language from the damage and its numbers.
 class ESliFileError : public EInvalidGraphic {
-    using EInvalidGraphic::EInvalidGraphic;
+public:
+    ESliFileError(SliDamage damage, std::string english, std::uint64_t length = 0, std::uint64_t offset = 0)
+        : EInvalidGraphic(std::move(english)), damage_(damage), length_(length), offset_(offset) {}
+
+    SliDamage Damage() const noexcept { return damage_; }
+    // The block length concerned, and the offset of its field, where the damage has them.
+    std::uint64_t Length() const noexcept { return length_; }
+    std::uint64_t Offset() const noexcept { return offset_; }
+
+private:
+    SliDamage damage_;
+    std::uint64_t length_;
+    std::uint64_t offset_;
 };
 
 // The two DLIH bytes that tell the handset how the icons lie on the sheet.

@@ -15,26 +15,33 @@ constexpr std::size_t kLengthFieldSize = 4;
 // The TITL and DLIH blocks; the DLID block's own length is not trusted (the PNG finds its end).
 constexpr int kFollowedLengths = 2;
 
-[[noreturn]] void ThrowDamaged(const std::string& what) { throw ESliFileError("damaged .sli file: " + what); }
+[[noreturn]] void ThrowDamaged(SliDamage damage, const std::string& what, std::uint64_t length = 0,
+                               std::uint64_t offset = 0) {
+    throw ESliFileError(damage, "damaged .sli file: " + what, length, offset);
+}
 
 // The magic and the fixed header before the TITL block.
 void CheckFixedHeader(std::span<const std::uint8_t> file) {
     if (!HasSliMagic(file)) {
-        throw ESliFileError("not an .sli file: it does not start with \"" + std::string(kSliMagic) + "\"");
+        throw ESliFileError(SliDamage::NoMagic,
+                            "not an .sli file: it does not start with \"" + std::string(kSliMagic) + "\"");
     }
-    if (file.size() < kSliTitleBlockOffset) ThrowDamaged("the file ends inside its header");
+    if (file.size() < kSliTitleBlockOffset) ThrowDamaged(SliDamage::EndsInHeader, "the file ends inside its header");
 }
 
 // The position the block length at position leads to.
 std::size_t FollowBlockLength(std::span<const std::uint8_t> file, std::size_t position) {
     if (file.size() - position < kLengthFieldSize) {
-        ThrowDamaged("the file ends inside the block length at offset " + std::to_string(position));
+        ThrowDamaged(SliDamage::EndsInBlockLength,
+                     "the file ends inside the block length at offset " + std::to_string(position), 0, position);
     }
     std::uint32_t length = ReadMDword(file.data() + position);
     // Compared against what is left, so a huge length cannot wrap the sum around.
     if (length > file.size() - position) {
-        ThrowDamaged("the block length " + std::to_string(length) + " at offset " + std::to_string(position) +
-                     " points outside the file");
+        ThrowDamaged(SliDamage::LengthOutside,
+                     "the block length " + std::to_string(length) + " at offset " + std::to_string(position) +
+                         " points outside the file",
+                     length, position);
     }
     return position + length;
 }
@@ -59,7 +66,9 @@ std::size_t FindEmbeddedPng(std::span<const std::uint8_t> file) {
     CheckFixedHeader(file);
     std::size_t position = kSliTitleBlockOffset;
     for (int followed = 0; followed < kFollowedLengths; ++followed) position = FollowBlockLength(file, position);
-    if (file.size() - position <= kSliBlockHeaderSize) ThrowDamaged("no PNG follows the DLID block header");
+    if (file.size() - position <= kSliBlockHeaderSize) {
+        ThrowDamaged(SliDamage::NoSheet, "no PNG follows the DLID block header");
+    }
     return position + kSliBlockHeaderSize;
 }
 
@@ -67,11 +76,15 @@ SliHeader ReadSliHeader(std::span<const std::uint8_t> file) {
     CheckFixedHeader(file);
     const std::size_t titleEnd = FollowBlockLength(file, kSliTitleBlockOffset);
     if (titleEnd - kSliTitleBlockOffset < kSliBlockHeaderSize) {
-        ThrowDamaged("the TITL block length " + std::to_string(titleEnd - kSliTitleBlockOffset) +
-                     " is shorter than its block header");
+        const std::size_t length = titleEnd - kSliTitleBlockOffset;
+        ThrowDamaged(SliDamage::ShortTitleBlock,
+                     "the TITL block length " + std::to_string(length) + " is shorter than its block header", length,
+                     kSliTitleBlockOffset);
     }
     const std::size_t arrangementAt = titleEnd + kSliBlockHeaderSize + kSliIconDataKind.size();
-    if (file.size() < arrangementAt + 2) ThrowDamaged("the file ends before the DLIH block's arrangement bytes");
+    if (file.size() < arrangementAt + 2) {
+        ThrowDamaged(SliDamage::EndsBeforeArrangement, "the file ends before the DLIH block's arrangement bytes");
+    }
     const auto title = file.begin() + static_cast<std::ptrdiff_t>(kSliTitleBlockOffset + kSliBlockHeaderSize);
     return {std::string(title, file.begin() + static_cast<std::ptrdiff_t>(titleEnd)),
             {file[arrangementAt], file[arrangementAt + 1]}};

@@ -269,19 +269,27 @@ TEST_F(A5503SAPageTest, AFileThatIsNoIconFileChangesNothing) {
     EXPECT_EQ(ShownCells(), GridWithSelection({0, 1}));
 }
 
-TEST_F(A5503SAPageTest, AnSliWhoseLengthsMissThePngEndsInTheReportedError) {
+TEST_F(A5503SAPageTest, AnSliWhoseLengthsMissThePngEndsInTheReportedErrorInTheUsersLanguage) {
     const Bytes png = testing::ReadBytes(WriteSheet("grid.png", 480, 258));
     struct Damage {
+        Language language;
         Bytes file;
         std::string report;
     };
+    const Bytes lengthOutside = SliAround(png, 0xFFFFFFF0u);
+    const Bytes cutInTheHeader = testing::Concat({BytesOf("SANYO-DLDATA"), Zeros(20)});
     const std::vector<Damage> damages = {
-        {SliAround(png, 0xFFFFFFF0u), "damaged .sli file: the block length 4294967280 at offset 61 points outside the file"},
-        // Four bytes short: the decoder starts at the DLID tag.
-        {SliAround(png, 20), "PNG LoadStream: Not PNG Format"},
-        {testing::Concat({BytesOf("SANYO-DLDATA"), Zeros(20)}), "damaged .sli file: the file ends inside its header"},
+        {Language::Japanese, lengthOutside,
+         ".sli ファイルが壊れています\n位置 61 のブロック長 4294967280 がファイルの外を指しています"},
+        {Language::English, lengthOutside,
+         "The .sli file is damaged.\nThe block length 4294967280 at offset 61 points outside the file."},
+        {Language::Japanese, cutInTheHeader, ".sli ファイルが壊れています\nヘッダーが途中で切れています"},
+        {Language::English, cutInTheHeader, "The .sli file is damaged.\nThe file ends inside its header."},
+        // Four bytes short: the decoder starts at the DLID tag, and its own message speaks.
+        {Language::Japanese, SliAround(png, 20), "PNG LoadStream: Not PNG Format"},
     };
     for (const Damage& damage : damages) {
+        testing::LanguageScope language(damage.language);
         testing::WriteBytes(dir.File("damaged.sli"), damage.file);
         Load(dir.File("damaged.sli"));
         EXPECT_EQ(modals.TakeExceptionReports(), std::vector<std::string>{damage.report});

@@ -88,6 +88,19 @@ TEST_F(IncomingFilesTest, AFolderGivesThePngFilesDirectlyInsideItSortedByName) {
     EXPECT_EQ(SortIncomingFiles({icons + "/"}).ListEntries, throughSlash) << "a folder given with its slash";
 }
 
+TEST_F(IncomingFilesTest, FoldersWithoutPngFilesAreNamedForTheLogInTheirOrder) {
+    const std::string empty = Folder("empty");
+    const std::string notes = Folder("notes");
+    testing::WriteBytes(notes + "/notes.txt", BytesOf("x"));
+    Folder("notes/inner.png");  // a folder is no PNG file, however it is named
+    const std::string icons = Folder("icons");
+    testing::WriteBytes(icons + "/a.png", BytesOf("x"));
+
+    const TIncomingFiles incoming = SortIncomingFiles({notes, icons, empty});
+    EXPECT_EQ(incoming.FoldersWithoutPng, (std::vector<std::string>{notes, empty}));
+    EXPECT_EQ(incoming.ListEntries, std::vector<std::string>{icons + "/a.png"});
+}
+
 TEST_F(IncomingFilesTest, AFolderThatCannotBeReadIsListedAsItIs) {
     const std::string locked = Folder("locked");
     testing::WriteBytes(locked + "/a.png", BytesOf("x"));

@@ -352,7 +352,9 @@ TEST_F(MainWindowTest, SplitterStopsBothSidesAtThirtyFivePixels) {
     EXPECT_EQ(Form1->Log->height(), 35);
     drag(-500);
     EXPECT_EQ(Form1->PanelMain->height(), 35);
-    EXPECT_EQ(Form1->PanelCenter->height(), 35);
+    // The whole button row stays, the list gives up all of its room.
+    EXPECT_EQ(Form1->PanelCenter->geometry(), QRect(0, 0, 380, 35));
+    EXPECT_EQ(Form1->ListBox->height(), 0);
 }
 
 TEST_F(MainWindowTest, ATallerWindowGivesTheRoomToTheList) {
@@ -445,6 +447,19 @@ TEST_F(MainWindowTest, DropAppendsLocalFilesAndTheFoldersPngFilesSelected) {
 
     EXPECT_EQ(Entries(), (std::vector<std::string>{"/photos/old.png", first, second, notPng}));
     EXPECT_EQ(Selection(), (std::vector<bool>{true, true, true, true}));
+}
+
+TEST_F(MainWindowTest, AFolderWithoutPngFilesGivenOrDroppedIsLoggedInTheUsersLanguage) {
+    const std::string empty = dir.File("empty");
+    std::filesystem::create_directory(empty);
+    StartWith({empty});
+    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"フォルダ " + empty + " にPNGファイルがありません"}));
+
+    testing::LanguageScope english(Language::English);
+    EXPECT_TRUE(DragAndDrop({Link(empty)}));
+    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"The folder " + empty + " holds no PNG files.",
+                                                       "フォルダ " + empty + " にPNGファイルがありません"}));
+    EXPECT_EQ(EntryCount(), 0);
 }
 
 TEST_F(MainWindowTest, ADroppedFileKeepsTheBytesOfANameThatIsNotUtf8) {

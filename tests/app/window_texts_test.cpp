@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -18,6 +20,9 @@
 #include "app/icon_tool_fixture.h"
 #include "app/main_window.h"
 #include "desktop/application.h"
+#include "desktop/file_names.h"
+#include "desktop/picture_control.h"
+#include "desktop/uniform_list_view.h"
 #include "icontool/icon_tool_window.h"
 #include "support/application_environment.h"
 #include "support/png_chunks.h"
@@ -100,9 +105,26 @@ protected:
             {"add dialog filter", [] { return Text(Form1->OpenDialog.Filter); },
              "PNG files (*.png)|*.png|All files (*.*)|*.*", "PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*"},
 
+            {"file list's accessible name", [] { return Form1->ListBox->accessibleName(); }, "Files", "ファイル一覧"},
+            {"log's accessible name", [] { return Form1->Log->accessibleName(); }, "Log", "ログ"},
+            {"folder without PNG files",
+             [this] {
+                 const std::string empty = dir.File("empty");
+                 std::filesystem::create_directories(empty);
+                 Form1->WMDropFiles({empty});
+                 return Form1->Log->toPlainText().section('\n', 0, 0).replace(QtFileName(empty), "FOLDER");
+             },
+             "The folder FOLDER holds no PNG files.", "フォルダ FOLDER にPNGファイルがありません"},
+
             {"icon tool title", [] { return Form2->windowTitle(); }, "Icon Tool", "Icon Tool"},
+            {"pages' accessible name", [] { return Form2->PageControl->accessibleName(); }, "Handsets", "機種"},
+            {"small picture's browse button",
+             [] { return Form2->ButtonOneSmall->accessibleName(); }, "Browse for the small picture",
+             "小アイコンの画像を参照"},
+            {"A5503SA preview's accessible name", [] { return Form2->Image5503->accessibleName(); },
+             "A5503SA preview", "A5503SAのプレビュー"},
             {"ButtonLoad3012", [] { return Caption(Form2->ButtonLoad3012); }, "&Load", "読み込み(&L)"},
-            {"GroupOne3012", [] { return Caption(Form2->GroupOne3012); }, "One p&icture", "一枚絵(&I)"},
+            {"GroupOne3012", [] { return Caption(Form2->GroupOne3012); }, "Sheet from p&ictures", "一枚絵(&I)"},
             {"LabelOneSmall", [] { return Caption(Form2->LabelOneSmall); }, "&Small", "小(&S)"},
             {"LabelOneBig", [] { return Caption(Form2->LabelOneBig); }, "&Big", "大(&B)"},
             {"ButtonOneSmall", [] { return Caption(Form2->ButtonOneSmall); }, "...", "..."},
@@ -112,7 +134,7 @@ protected:
             {"ButtonLoad5403", [] { return Caption(Form2->ButtonLoad5403); }, "&Load", "読み込み(&L)"},
             {"GroupConv", [] { return Caption(Form2->GroupConv); }, "A3012CA sheet", "A3012CA用"},
             {"ButtonConv5403", [] { return Caption(Form2->ButtonConv5403); }, "To A5403CA", "A5403CA用へ変換"},
-            {"GroupOne5403", [] { return Caption(Form2->GroupOne5403); }, "One p&icture", "一枚絵(&I)"},
+            {"GroupOne5403", [] { return Caption(Form2->GroupOne5403); }, "Sheet from p&ictures", "一枚絵(&I)"},
             {"LabelOneBase", [] { return Caption(Form2->LabelOneBase); }, "&Base picture", "土台画像(&B)"},
             {"LabelOneSel", [] { return Caption(Form2->LabelOneSel); }, "&Selected picture", "選択画像(&S)"},
             {"ButtonOne5403", [] { return Caption(Form2->ButtonOne5403); }, "&Make", "作成(&M)"},

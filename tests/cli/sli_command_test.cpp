@@ -208,6 +208,8 @@ TEST_P(SliUnpackCase, WritesThePngThroughItsIendChunkOrTheRestOfTheFile) {
 
 const Bytes kSheet = Png({Ihdr(320, 86), Idat(20), Iend()});
 const Bytes kSheetWithoutIend = Png({Ihdr(320, 86), Idat(20)});
+// The sheet cut in the middle of its IDAT chunk's data, which starts at offset 41.
+const Bytes kSheetCutInsideIdat = ChunkPrefix(kSheet, 50);
 
 // icon.sli with its header, title and arrangement bytes changed and its DLID length wrong.
 Bytes IconSliWithOtherValues() {
@@ -223,8 +225,6 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SliUnpackCase,
     ::testing::Values(
         UnpackCase{"TrailingBytesAfterIend", Concat({SliFile("t", 1, 0, kSheet), BytesOf("trailing"), Idat(5)}), kSheet},
-        UnpackCase{"NoIend", Concat({SliFile("t", 1, 0, kSheetWithoutIend), {0, 0, 0}}),
-                   Concat({kSheetWithoutIend, {0, 0, 0}})},
         UnpackCase{"OtherHeaderTitleArrangementAndDlidLength", IconSliWithOtherValues(), IconSheetPng()}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -268,6 +268,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "damaged .sli file: the block length 4294967280 at offset 48 points outside the file"},
         BrokenFileCase{"CutInsideTheHeader", ChunkPrefix(IconSliFile(), 40),
                        "damaged .sli file: the file ends inside its header"},
+        BrokenFileCase{"TextInsteadOfTheSheet", SliFile("t", 1, 0, BytesOf("twenty-four bytes of text")),
+                       "the sheet inside: not a PNG file"},
+        BrokenFileCase{"SheetCutInsideItsIdat", SliFile("t", 1, 0, kSheetCutInsideIdat),
+                       "the sheet inside: the file ends inside the IDAT chunk at offset 33"},
+        BrokenFileCase{"SheetWithoutIend", Concat({SliFile("t", 1, 0, kSheetWithoutIend), {0, 0, 0}}),
+                       "the sheet inside: the file ends before its IEND chunk"},
         BrokenFileCase{"Missing", {}, "cannot open file: No such file or directory"}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -1,5 +1,6 @@
 #include "desktop/handler_guard.h"
 
+#include <cerrno>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -26,8 +27,11 @@ struct ThrowCase {
 };
 
 const ThrowCase kThrowCases[] = {
-    {"program exception", [] { throw EWriteError(); }, "ストリームへの書き込みエラー", "write error"},
-    {"standard exception", [] { throw std::runtime_error("out of order"); }, "out of order", "out of order"},
+    // A message box starts with a capital letter, or with the path an English sentence follows.
+    {"program exception", [] { throw EWriteError(); }, "ストリームへの書き込みエラー", "Write error"},
+    {"file error", [] { throw EFOpenError("/tmp/a.png", ENOENT); }, "ファイル /tmp/a.png を開けません",
+     "/tmp/a.png: cannot open file: No such file or directory"},
+    {"standard exception", [] { throw std::runtime_error("out of order"); }, "out of order", "Out of order"},
     {"anything else", [] { throw 42; }, "不明なエラー", "Unknown error"},
 };
 

@@ -128,6 +128,44 @@ TEST(SliReader, RefusesAFileCutShortBeforeItsPng) {
     EXPECT_EQ(FindEmbeddedPng(onePngByte), kIconPngOffset);
 }
 
+// A window words the refusal itself: the damage and its numbers must say what the message does.
+TEST(SliReader, ARefusalCarriesItsDamageWithTheLengthAndOffsetConcerned) {
+    auto withLength = [](std::size_t offset, std::uint32_t length) {
+        Bytes file = IconSliFile();
+        Overwrite(file, offset, BigEndian32(length));
+        return file;
+    };
+    auto cutTo = [](std::size_t size) {
+        Bytes file = IconSliFile();
+        file.resize(size);
+        return file;
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        SliDamage damage;
+        std::uint64_t length;
+        std::uint64_t offset;
+    };
+    const Case cases[] = {
+        {"NoMagic", IconSheetPng(), SliDamage::NoMagic, 0, 0},
+        {"CutInTheHeader", cutTo(40), SliDamage::EndsInHeader, 0, 0},
+        {"LengthOutside", withLength(kTitleLengthOffset, 0xFFFF), SliDamage::LengthOutside, 0xFFFF, 48},
+        {"CutInALength", withLength(kTitleLengthOffset, kIconSliSize - 48 - 2), SliDamage::EndsInBlockLength, 0, 1324},
+        {"NoSheet", withLength(kDlihLengthOffset, kIconSliSize - 60), SliDamage::NoSheet, 0, 0},
+    };
+    for (const Case& c : cases) {
+        try {
+            FindEmbeddedPng(c.file);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const ESliFileError& error) {
+            EXPECT_EQ(error.Damage(), c.damage) << c.name;
+            EXPECT_EQ(error.Length(), c.length) << c.name;
+            EXPECT_EQ(error.Offset(), c.offset) << c.name;
+        }
+    }
+}
+
 TEST(SliReader, RefusesAFileWithoutTheMagic) {
     Bytes lowerCase = IconSliFile();
     Overwrite(lowerCase, 0, BytesOf("sanyo-dldata"));
