@@ -72,14 +72,6 @@ bool IsEnterKey(const QKeyEvent& event) {
     return plain && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(geometry);
-    // Enter presses the button that has the focus, as it does in a dialog.
-    button->setAutoDefault(true);
-    return button;
-}
-
 QVBoxLayout* MakeColumn(QWidget* parent) {
     auto* column = new QVBoxLayout(parent);
     column->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
@@ -105,6 +106,13 @@ void SetTabOrder(std::initializer_list<QWidget*> order) {
     for (auto next = order.begin(); next != order.end() && next + 1 != order.end(); ++next) {
         QWidget::setTabOrder(*next, *(next + 1));
     }
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(geometry);
+    button->setAutoDefault(true);
+    return button;
 }
 
 }  // namespace norvaldi

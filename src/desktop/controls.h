@@ -4,6 +4,9 @@
 
 class QAbstractItemView;
 class QGroupBox;
+class QPushButton;
+class QRect;
+class QString;
 class QWidget;
 
 namespace norvaldi {
@@ -19,6 +22,10 @@ void SetItemHeight(QAbstractItemView& view, int height);
 // line, a little in from the left, and the controls placed below the caption are inside the
 // frame. (Some styles put the caption above the frame, whose line then runs through them.)
 void PutCaptionOnFrame(QGroupBox& group);
+
+// A push button at geometry (in its parent's coordinates). Enter presses the button that has the
+// focus, as it does in a dialog, so the windows work from the keyboard alone.
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry);
 
 // Tab walks the controls in this order, the order in which a person reads them.
 void SetTabOrder(std::initializer_list<QWidget*> order);

@@ -49,10 +49,6 @@ TControl* Place(TControl* control, int left, int top, int width, int height) {
     return control;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& caption, int left, int top, int width, int height) {
-    return Place(new QPushButton(caption, parent), left, top, width, height);
-}
-
 QLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top) {
     auto* label = new QLabel(caption, parent);
     label->move(left, top);
@@ -185,7 +181,7 @@ void TForm2::CreateTab3012() {
     ImageCursor = Place(new TImage(Tab3012), 42, 36, 58, 55);
     ImageCursor->SetAutoSize(true);
     LoadCursorFrame(ImageCursor->Picture());
-    ButtonLoad3012 = MakeButton(Tab3012, LoadCaption(), 145, 5, 75, 25);
+    ButtonLoad3012 = MakeButton(Tab3012, LoadCaption(), {145, 5, 75, 25});
     Edit3012 = MakeKeyReceiver(Tab3012);
     CreateGroupOne3012();
     // Wider than the original 65 pixels: the IPA fonts draw the captions wider.
@@ -203,26 +199,26 @@ void TForm2::CreateGroupOne3012() {
     SetBuddy(*LabelOneSmall, *EditOneSmall);
     SetBuddy(*LabelOneBig, *EditOneBig);
     StartEditsAfterLabels({LabelOneSmall, LabelOneBig}, {EditOneSmall, EditOneBig});
-    ButtonOneSmall = MakeButton(GroupOne3012, "...", 135, 15, 20, 20);
-    ButtonOneBig = MakeButton(GroupOne3012, "...", 135, 35, 20, 20);
-    ButtonOne3012 = MakeButton(GroupOne3012, MakeCaption(), 80, 55, 75, 20);
+    ButtonOneSmall = MakeButton(GroupOne3012, "...", {135, 15, 20, 20});
+    ButtonOneBig = MakeButton(GroupOne3012, "...", {135, 35, 20, 20});
+    ButtonOne3012 = MakeButton(GroupOne3012, MakeCaption(), {80, 55, 75, 20});
 }
 
 void TForm2::CreateTab5403() {
     Tab5403 = new QWidget;
     PageControl->addTab(Tab5403, QStringLiteral("A5403CA"));
     Image5403 = MakeImage(Tab5403, 5, 5, 240, 320);
-    ButtonLoad5403 = MakeButton(Tab5403, LoadCaption(), 250, 5, 75, 25);
+    ButtonLoad5403 = MakeButton(Tab5403, LoadCaption(), {250, 5, 75, 25});
     GroupConv = MakeGroup(Tab5403, tr("A3012CA sheet"), 255, 130, 130, 60);
-    ButtonConv5403 = MakeButton(GroupConv, tr("To A5403CA"), 10, 20, 110, 25);
+    ButtonConv5403 = MakeButton(GroupConv, tr("To A5403CA"), {10, 20, 110, 25});
     GroupOne5403 = MakeGroup(Tab5403, OnePictureCaption(), 255, 200, 130, 125);
     LabelOneBase = MakeLabel(GroupOne5403, tr("&Base picture"), 10, 15);
     EditOneBase = Place(new QLineEdit(GroupOne5403), 10, 30, 90, 20);
-    ButtonOneBase = MakeButton(GroupOne5403, "...", 100, 30, 20, 20);
+    ButtonOneBase = MakeButton(GroupOne5403, "...", {100, 30, 20, 20});
     LabelOneSel = MakeLabel(GroupOne5403, tr("&Selected picture"), 10, 55);
     EditOneSel = Place(new QLineEdit(GroupOne5403), 10, 70, 90, 20);
-    ButtonOneSel = MakeButton(GroupOne5403, "...", 100, 70, 20, 20);
-    ButtonOne5403 = MakeButton(GroupOne5403, MakeCaption(), 45, 95, 75, 20);
+    ButtonOneSel = MakeButton(GroupOne5403, "...", {100, 70, 20, 20});
+    ButtonOne5403 = MakeButton(GroupOne5403, MakeCaption(), {45, 95, 75, 20});
     SetBuddy(*LabelOneBase, *EditOneBase);
     SetBuddy(*LabelOneSel, *EditOneSel);
     Edit5403 = MakeKeyReceiver(Tab5403);
@@ -232,8 +228,8 @@ void TForm2::CreateTab5503() {
     Tab5503 = new QWidget;
     PageControl->addTab(Tab5503, QStringLiteral("A5503SA"));
     Image5503 = MakeImage(Tab5503, 5, 5, 240, 258);
-    ButtonLoad5503 = MakeButton(Tab5503, LoadCaption(), 250, 5, 75, 25);
-    ButtonConv5503 = MakeButton(Tab5503, tr("From PNG"), 250, 40, 75, 25);
+    ButtonLoad5503 = MakeButton(Tab5503, LoadCaption(), {250, 5, 75, 25});
+    ButtonConv5503 = MakeButton(Tab5503, tr("From PNG"), {250, 40, 75, 25});
     // "PNGから変換" fills 75 pixels in the window's font; a slightly narrower cut of it leaves
     // the caption a margin inside the button's frame.
     QFont narrower = ButtonConv5503->font();
@@ -323,6 +319,11 @@ void TForm2::MoveCursor(int key) {
     const TMenuCursor moved = norvaldi::MoveCursor(TMenuCursor{CursorCol, CursorRow}, key);
     CursorCol = moved.Col;
     CursorRow = moved.Row;
+}
+
+void TForm2::RedrawAtCursor(void (TForm2::*keyDown)(int& key)) {
+    int noKey = 0;
+    (this->*keyDown)(noKey);
 }
 
 void TForm2::SaveSheet(TBitmap& sheet, std::uint8_t kind) {

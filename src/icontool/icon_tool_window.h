@@ -115,6 +115,8 @@ public:
     // Asks for a file name (".png" completed), saves the sheet there at level 9 without
     // interlacing and tags it with kind. A cancelled dialog writes nothing.
     void SaveSheet(TBitmap& sheet, std::uint8_t kind);
+    // Draws a page's preview at the cursor as it stands: the page's key handler, given no key.
+    void RedrawAtCursor(void (TForm2::*keyDown)(int& key));
 
     // The A3012CA page (page_3012.cpp).
     void ButtonLoad3012Click();

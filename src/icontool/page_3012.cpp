@@ -17,8 +17,7 @@ void TForm2::ButtonLoad3012Click() {
     a3012ca::DrawPreviewScreen(Image3012->Picture(), background, *WorkBitmap, WorkPng->TransColor());
     CursorCol = kCursorAfterLoad.Col;
     CursorRow = kCursorAfterLoad.Row;
-    int noKey = 0;
-    Edit3012KeyDown(noKey);
+    RedrawAtCursor(&TForm2::Edit3012KeyDown);
     ImageCursor->show();
     Image3012Click();
 }

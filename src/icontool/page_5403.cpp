@@ -25,8 +25,7 @@ void TForm2::ButtonLoad5403Click() {
     CursorCol = kCursorAfterLoad.Col;
     CursorRow = kCursorAfterLoad.Row;
     // Draws the sheet and the selected icon of cell (1, 1).
-    int noKey = 0;
-    Edit5403KeyDown(noKey);
+    RedrawAtCursor(&TForm2::Edit5403KeyDown);
     // WorkBitmap no longer holds an A3012CA sheet.
     ImageCursor->hide();
     Image5403Click();
@@ -60,8 +59,7 @@ void TForm2::ButtonConv5403Click() {
     auto paintCursor = [this](TMenuCursor cell) {
         CursorCol = cell.Col;
         CursorRow = cell.Row;
-        int noKey = 0;
-        Edit3012KeyDown(noKey);
+        RedrawAtCursor(&TForm2::Edit3012KeyDown);
     };
     const std::unique_ptr<TBitmap> sheet =
         a5403ca::PhotographA3012CAPreview(*WorkBitmap, Image3012->Picture(), ImageCursor->Picture(), paintCursor);

@@ -107,8 +107,7 @@ void TForm2::LoadSheet5503(const std::string& fileName) {
     CursorCol = kCursorAfterLoad.Col;
     CursorRow = kCursorAfterLoad.Row;
     // A one-icon sheet's switch flips from (1, 1) here, so its normal picture shows first.
-    int noKey = 0;
-    Edit5503KeyDown(noKey);
+    RedrawAtCursor(&TForm2::Edit5503KeyDown);
     ImageCursor->hide();
     Image5503Click();
 }
