@@ -83,18 +83,15 @@ void Pack(const SliRequest& request) {
         throw EInvalidGraphic("the sheet is " + SizeText(size.width, size.height) + " pixels; an .sli sheet is one of " +
                               SheetSizesText());
     }
-    TMemoryStream packed;
-    WriteSliFile(packed, SliTitleForFileName(TitleSource(request)), *arrangement, sheet.Bytes());
-    SaveOutput(request.output, packed);
+    SaveOutput(request.output, [&](TStream& output) {
+        WriteSliFile(output, SliTitleForFileName(TitleSource(request)), *arrangement, sheet.Bytes());
+    });
 }
 
 void Unpack(const SliRequest& request) {
     TMemoryStream file;
     LoadInput(request.input, file);
-    std::span<const std::uint8_t> png = EmbeddedPngBytes(file.Bytes());
-    TMemoryStream unpacked;
-    unpacked.WriteBuffer(png.data(), static_cast<std::int64_t>(png.size()));
-    SaveOutput(request.output, unpacked);
+    SaveOutput(request.output, EmbeddedPngBytes(file.Bytes()));
 }
 
 constexpr SliAction kSliActions[] = {
