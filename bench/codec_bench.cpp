@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -44,6 +45,9 @@ constexpr int kRounds = 7;
 struct PngFile {
     std::string name;
     Bytes bytes;
+    // The same bytes as the reader takes them, made before the clock runs, as libpng and libspng
+    // read the bytes where they are.
+    std::shared_ptr<TMemoryStream> stream;
     Bytes imageData;          // the IDAT chunks' data, joined
     std::size_t rawSize = 0;  // bytes the image data inflate to
 };
@@ -71,8 +75,7 @@ bool CollectImageData(PngFile& file) {
 // ---- the decoders; each returns false when it cannot decode the file ----
 
 bool DecodeWithReader(const PngFile& file) {
-    TMemoryStream stream;
-    stream.WriteBuffer(file.bytes.data(), static_cast<std::int64_t>(file.bytes.size()));
+    TMemoryStream& stream = *file.stream;
     stream.SetPosition(0);
     TBitmap bitmap;
     TBitmap alpha;
@@ -241,6 +244,8 @@ bool LoadForBench(const std::string& name, PngFile& file) {
     std::ifstream in(name, std::ios::binary);
     file.name = name;
     file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    file.stream = std::make_shared<TMemoryStream>();
+    file.stream->WriteBuffer(file.bytes.data(), static_cast<std::int64_t>(file.bytes.size()));
     bool usable = CollectImageData(file) && (file.rawSize = RawSize(file)) > 0;
     for (const Decoder& decoder : kDecoders) usable = usable && decoder.decode(file);
     if (!usable) std::printf("skipped (not decoded by all): %s\n", fs::path(name).filename().c_str());

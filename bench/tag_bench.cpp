@@ -23,7 +23,8 @@ void CopyFiles(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         TMemoryStream content;
         content.LoadFromFile(file);
-        content.SaveToFile(file);
+        TFileStream copy(file, fmCreate);  // written in place: the plain floor
+        copy.WriteBuffer(content.Memory(), content.Size());
     }
 }
 

@@ -322,13 +322,16 @@ void TForm1::ShowBatchOutcome() {
     fileList_->Remove(outcome.converted);
 }
 
-std::uint8_t TForm1::ConvertFile(const std::string& fileName, std::uint8_t kind) {
-    ConvertHooks hooks{
+ConvertHooks TForm1::TagHooks() {
+    return ConvertHooks{
         [this] { return CheckCopyright->isChecked(); },
         [this] { return Stopped; },
         [] { Application->ProcessMessages(); },
     };
-    return norvaldi::ConvertFile(fileName, kind, hooks);
+}
+
+std::uint8_t TForm1::ConvertFile(const std::string& fileName, std::uint8_t kind) {
+    return norvaldi::ConvertFile(fileName, kind, TagHooks());
 }
 
 // All lines in one insertion: the newest on top, the three start lines staying at the bottom.

@@ -64,8 +64,9 @@ public:
     // Rewrites one file for the kind; the result code of the tag rewriter. Reads
     // CheckCopyright at every image header and Stopped before every chunk, and handles
     // pending messages after every chunk.
-    std::uint8_t ConvertFile(const std::string& fileName, std::uint8_t kind) override;
+    std::uint8_t ConvertFile(const std::string& fileName, std::uint8_t kind);
     void SetStopped(bool stopped) override { Stopped = stopped; }
+    ConvertHooks TagHooks() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -27,6 +27,7 @@
 #include "sheet/colour_quantizer.h"
 #include "sheet/sheet_families.h"
 #include "sheet/sheet_compose.h"
+#include "sheet/sheet_file.h"
 #include "sli/sli_writer.h"
 
 namespace norvaldi::cli {
@@ -359,17 +360,18 @@ void MakePaletteSheet(const ComposeRequest& request, SheetToSave& toSave) {
 // An A5503SA sheet goes into an .sli file when OUT says so, titled by OUT's name; else it stays
 // a PNG file, untagged like the sheets the icon tool packs.
 void SaveUntaggedSheet(const ComposeRequest& request, const SheetPlan& plan, SheetToSave& toSave) {
-    TMemoryStream png;
-    EncodeSheet(*toSave.sheet, png, toSave.transColor);
     if (!HasExtension(request.output, kSliExtension)) {
-        SaveOutput(request.output, png);
+        SaveOutput(request.output, [&](TStream& output) { EncodeSheet(*toSave.sheet, output, toSave.transColor); });
         return;
     }
+    // The .sli file gives the PNG file's length before its bytes.
+    TMemoryStream png;
+    EncodeSheet(*toSave.sheet, png, toSave.transColor);
     const std::optional<SliArrangement> arrangement =
         ArrangementForSheetSize(static_cast<std::uint32_t>(plan.width), static_cast<std::uint32_t>(plan.height));
-    TMemoryStream sli;
-    WriteSliFile(sli, SliTitleForFileName(request.output), *arrangement, png.Bytes());
-    SaveOutput(request.output, sli);
+    SaveOutput(request.output, [&](TStream& output) {
+        WriteSliFile(output, SliTitleForFileName(request.output), *arrangement, png.Bytes());
+    });
 }
 
 bool SaveSheet(const ComposeRequest& request, const SheetPlan& plan, SheetToSave& toSave) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -87,43 +88,42 @@ std::string LoadSummary(const TZYLPNG& png, const TBitmap& bitmap) {
            " gray=" + (png.GrayScale ? "1" : "0") + " alpha=" + (png.HasAlpha ? "1" : "0");
 }
 
-// The BMP files of a load, made whole before either is written.
+// What a load gives: the bitmaps, written once the load is whole.
 struct DecodedFiles {
-    TMemoryStream bitmap;
-    std::optional<TMemoryStream> alpha;  // when asked for and the load had alpha to give
+    TBitmap bitmap;
+    TBitmap alpha;
+    bool writesAlpha = false;  // asked for, and the load had alpha to give
     std::string summary;
 };
 
 void Decode(const DecodeRequest& request, DecodedFiles& decoded) {
-    TMemoryStream file;
-    LoadInput(request.input, file);
-    TBitmap bitmap;
-    TBitmap alpha;
+    const std::unique_ptr<TStream> file = OpenInput(request.input);
     TZYLPNG png;
-    png.SetImage(&bitmap);
-    png.SetABmp(&alpha);
-    png.LoadFromStream(file);
+    png.SetImage(&decoded.bitmap);
+    png.SetABmp(&decoded.alpha);
+    png.LoadFromStream(*file);
     // The reader makes the bitmap at the image data and refuses image data for an image of no
     // pixels, so a bitmap still empty means the file ended, or came to IEND, before any.
-    if (bitmap.Empty()) throw Exception("no image data in the file");
-    bitmap.SaveToStream(decoded.bitmap);
+    if (decoded.bitmap.Empty()) throw Exception("no image data in the file");
     // Alpha that the load had no use for (an opaque image, or a colour key) leaves no file.
-    if (request.alphaOutput && png.HasAlpha) alpha.SaveToStream(decoded.alpha.emplace());
-    decoded.summary = LoadSummary(png, bitmap);
+    decoded.writesAlpha = request.alphaOutput && png.HasAlpha;
+    decoded.summary = LoadSummary(png, decoded.bitmap);
 }
 
-// Writes the bitmap and the alpha bitmap, standard output last, so that it stays empty when
-// the other file cannot be written.
-bool WriteDecodedFiles(const DecodeRequest& request, DecodedFiles& decoded) {
+// Writes the bitmap and the alpha bitmap as BMP files, standard output last, so that it stays
+// empty when the other file cannot be written.
+bool WriteDecodedFiles(const DecodeRequest& request, const DecodedFiles& decoded) {
     struct Output {
         const std::string* path;
-        TMemoryStream* bytes;
+        const TBitmap* bitmap;
     };
     std::vector<Output> outputs{{&request.output, &decoded.bitmap}};
-    if (decoded.alpha) outputs.push_back({&*request.alphaOutput, &*decoded.alpha});
+    if (decoded.writesAlpha) outputs.push_back({&*request.alphaOutput, &decoded.alpha});
     if (IsStandardStream(*outputs.front().path)) std::swap(outputs.front(), outputs.back());
     return std::ranges::all_of(outputs, [](const Output& output) {
-        return StepSucceeds(*output.path, [&] { SaveOutput(*output.path, *output.bytes); });
+        return StepSucceeds(*output.path, [&] {
+            SaveOutput(*output.path, [&output](TStream& stream) { output.bitmap->SaveToStream(stream); });
+        });
     });
 }
 

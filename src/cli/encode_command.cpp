@@ -170,11 +170,8 @@ void Configure(const EncodeSettings& settings, TZYLPNG& png) {
     png.Gamma = settings.gamma;
 }
 
-void LoadBitmap(const std::string& path, TBitmap& bitmap) {
-    TMemoryStream file;
-    LoadInput(path, file);
-    bitmap.LoadFromStream(file);
-}
+// A BMP file's rows go straight from the file into the bitmap's rows.
+void LoadBitmap(const std::string& path, TBitmap& bitmap) { bitmap.LoadFromStream(*OpenInput(path)); }
 
 // The writer passes over an alpha bitmap it cannot use; here that is the user's mistake.
 void LoadAlpha(const std::string& path, const TBitmap& image, TBitmap& alpha) {
@@ -197,7 +194,6 @@ int RunEncodeCommand(Arguments arguments) {
     TBitmap image;
     TBitmap alpha;
     TZYLPNG png;
-    TMemoryStream encoded;
     const bool done =
         StepSucceeds({}, [&] { Configure(request.settings, png); }) &&
         StepSucceeds(request.input, [&] {
@@ -210,8 +206,7 @@ int RunEncodeCommand(Arguments arguments) {
             png.HasAlpha = true;
         })) &&
         StepSucceeds(request.output, [&] {
-            png.SaveToStream(encoded);
-            SaveOutput(request.output, encoded);
+            SaveOutput(request.output, [&png](TStream& output) { png.SaveToStream(output); });
         });
     return done ? kExitDone : kExitFailed;
 }

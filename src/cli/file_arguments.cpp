@@ -1,33 +1,14 @@
 #include "cli/file_arguments.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 
-#include "platform/exceptions.h"
 #include "platform/file_replace.h"
 
 namespace norvaldi::cli {
-
-namespace {
-
-// ReplaceFileAtomically rewrites a file that is there, so a new file starts empty.
-void SaveFile(const std::string& path, TMemoryStream& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const bool created = fd >= 0;
-    if (created) ::close(fd);
-    try {
-        ReplaceFileAtomically(path, bytes.Memory(), bytes.Size());
-    } catch (const Exception&) {
-        if (created) ::unlink(path.c_str());
-        throw;
-    }
-}
-
-}  // namespace
 
 bool IsStandardStream(std::string_view path) { return path == kStandardStream; }
 
@@ -40,14 +21,27 @@ void LoadInput(const std::string& path, TMemoryStream& bytes) {
     }
 }
 
-void SaveOutput(const std::string& path, TMemoryStream& bytes) {
+std::unique_ptr<TStream> OpenInput(const std::string& path) {
+    if (!IsStandardStream(path)) return std::make_unique<TFileStream>(path, fmOpenRead | fmShareDenyWrite);
+    auto bytes = std::make_unique<TMemoryStream>();
+    LoadInput(path, *bytes);
+    return bytes;
+}
+
+void SaveOutput(const std::string& path, const OutputWriter& write) {
     if (!IsStandardStream(path)) {
-        SaveFile(path, bytes);
+        TAtomicFileStream file(path);
+        write(file);
+        file.Commit();
         return;
     }
     std::cout.flush();  // whatever the command printed before comes first
     THandleStream output(STDOUT_FILENO, path);
-    output.WriteBuffer(bytes.Memory(), bytes.Size());
+    write(output);
+}
+
+void SaveOutput(const std::string& path, std::span<const std::uint8_t> bytes) {
+    SaveOutput(path, [bytes](TStream& output) { output.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); });
 }
 
 bool NamesTheSameFile(const std::string& first, const std::string& second) {

@@ -161,9 +161,7 @@ void Preview(const PreviewRequest& request) {
     DrawPagePreview(preview, sheet.bitmap, sheet.transColor, page);
     TZYLPNG png;
     png.SetImage(&preview);
-    TMemoryStream encoded;
-    png.SaveToStream(encoded);
-    SaveOutput(request.output, encoded);
+    SaveOutput(request.output, [&png](TStream& output) { png.SaveToStream(output); });
 }
 
 }  // namespace

@@ -85,19 +85,17 @@ void Pack(const SliRequest& request) {
         throw EInvalidGraphic("the sheet is " + SizeText(size.width, size.height) + " pixels; an .sli sheet is one of " +
                               SheetSizesText());
     }
-    TMemoryStream packed;
-    WriteSliFile(packed, SliTitleForFileName(TitleSource(request)), *arrangement, sheet.Bytes());
-    SaveOutput(request.output, packed);
+    SaveOutput(request.output, [&](TStream& output) {
+        WriteSliFile(output, SliTitleForFileName(TitleSource(request)), *arrangement, sheet.Bytes());
+    });
 }
 
 void Unpack(const SliRequest& request) {
     TMemoryStream file;
     LoadInput(request.input, file);
-    std::span<const std::uint8_t> png = EmbeddedPngBytes(file.Bytes());
+    const std::span<const std::uint8_t> png = EmbeddedPngBytes(file.Bytes());
     ReadSheetFacts(png);  // a damaged sheet is refused rather than written out as a PNG file
-    TMemoryStream unpacked;
-    unpacked.WriteBuffer(png.data(), static_cast<std::int64_t>(png.size()));
-    SaveOutput(request.output, unpacked);
+    SaveOutput(request.output, png);
 }
 
 constexpr SliAction kSliActions[] = {

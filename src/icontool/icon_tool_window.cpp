@@ -16,11 +16,13 @@
 #include "desktop/fonts.h"
 #include "desktop/handler_guard.h"
 #include "desktop/picture_control.h"
+#include "platform/file_replace.h"
 #include "platform/path.h"
 #include "png/png_chunks.h"
 #include "png/zyl_png.h"
 #include "sheet/embedded_pictures.h"
 #include "sheet/icon_sheet.h"
+#include "sheet/sheet_file.h"
 
 namespace norvaldi {
 
@@ -331,14 +333,14 @@ void TForm2::SaveSheet(TBitmap& sheet, std::uint8_t kind) {
     SaveDialog.FileName = kPngFileNamePattern;
     if (!SaveDialog.Execute()) return;
     if (!HasExtension(SaveDialog.FileName, kPngExtension)) SaveDialog.FileName += kPngExtension;
-    TZYLPNG png;
-    png.SetImage(&sheet);
-    png.CompressionLevel = 9;
-    png.Interlace = gptNone;
-    png.SaveToFile(SaveDialog.FileName);
-    if (Tagger == nullptr) return;
+    if (Tagger == nullptr) {  // no main window to tag with: the sheet stays as encoded
+        TAtomicFileStream file(SaveDialog.FileName);
+        EncodeSheet(sheet, file);
+        file.Commit();
+        return;
+    }
     TTaggingRun run(*Tagger);
-    Tagger->ConvertFile(SaveDialog.FileName, kind);
+    SaveTaggedSheet(sheet, SaveDialog.FileName, kind, clNone, Tagger->TagHooks());
 }
 
 }  // namespace norvaldi

@@ -25,13 +25,14 @@ class TImage;
 class TKeyReceiver;
 class TZYLPNG;
 
-// What the icon tool needs of the main window to tag a saved sheet: its tag rewriter and its
-// stop flag (the main window implements it; the icon tool does not know the main window).
+// What the icon tool needs of the main window to tag a saved sheet: what its tag rewriter asks
+// (the copyright choice, the stop flag, the event loop) and its stop flag (the main window
+// implements it; the icon tool does not know the main window).
 class TSheetTagger {
 public:
     virtual ~TSheetTagger() = default;
     virtual void SetStopped(bool stopped) = 0;
-    virtual std::uint8_t ConvertFile(const std::string& fileName, std::uint8_t kind) = 0;
+    virtual ConvertHooks TagHooks() = 0;
 };
 
 // The icon tool window. Created hidden at start-up and shown by the main window's Tool

@@ -13,6 +13,7 @@
 #include "desktop/picture_control.h"
 #include "icontool/icon_tool_window.h"
 #include "platform/exceptions.h"
+#include "platform/file_replace.h"
 #include "platform/path.h"
 #include "platform/stream.h"
 #include "png/zyl_png.h"
@@ -141,9 +142,9 @@ void TForm2::ButtonConv5503Click() {
     SaveDialog.FileName = ChangeFileExt(ExtractFileName(pngName), kSliExtension);
     if (!SaveDialog.Execute()) return;
     if (!HasExtension(SaveDialog.FileName, kSliExtension)) SaveDialog.FileName += kSliExtension;
-    TMemoryStream sli;
+    TAtomicFileStream sli(SaveDialog.FileName);
     WriteSliFile(sli, SliTitleForFileName(SaveDialog.FileName), *arrangement, png.Bytes());
-    sli.SaveToFile(SaveDialog.FileName);
+    sli.Commit();
 }
 
 }  // namespace norvaldi

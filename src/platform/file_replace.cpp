@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
+#include <random>
+#include <utility>
 
 #include "platform/exceptions.h"
 #include "platform/path.h"
@@ -16,6 +18,15 @@ namespace norvaldi {
 
 namespace {
 
+constexpr std::size_t kWriteBufferSize = 64 * 1024;
+
+// What the new file starts as: the target's mode and owner, or nothing to copy for a new name.
+struct TargetFacts {
+    bool exists = false;
+    struct stat status {};
+};
+
+// The file a write replaces: a symbolic link stands for the file it points to.
 std::string ResolveLinks(const std::string& fileName) {
     struct stat status {};
     if (::lstat(fileName.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return fileName;
@@ -24,83 +35,143 @@ std::string ResolveLinks(const std::string& fileName) {
 }
 
 // Why this process may not write the file itself, as a system error number (0 when it may);
-// the rename alone would not ask.
-int WriteRefusal(const std::string& fileName, struct stat& status) {
-    int fd = ::open(fileName.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return errno;
+// the rename alone would not ask. A name not taken yet may be written when its folder may.
+int WriteRefusal(const std::string& target, TargetFacts& facts) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link {};
+        // A link whose target is gone is refused rather than replaced by a file.
+        const bool nameFree = error == ENOENT && ::lstat(target.c_str(), &link) != 0 && errno == ENOENT;
+        return nameFree ? 0 : error;
+    }
     int refusal = 0;
-    if (::fstat(fd, &status) != 0) refusal = errno;
-    else if (!S_ISREG(status.st_mode)) refusal = EINVAL;  // a device or a pipe cannot be replaced
+    if (::fstat(fd, &facts.status) != 0) refusal = errno;
+    else if (!S_ISREG(facts.status.st_mode)) refusal = EINVAL;  // a device or a pipe cannot be replaced
+    facts.exists = true;
     ::close(fd);
     return refusal;
 }
 
-// Writes everything; gives the system's error number when it cannot (ENOSPC when the file
-// system takes nothing more without saying why).
-int WriteAll(int fd, const std::uint8_t* data, std::int64_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return ENOSPC;
-        data += n;
-        size -= n;
+// A new file of a name no other file has, next to the target so that the rename stays on one
+// file system; a short name of its own, so that a target whose name is already as long as the
+// file system allows still gets one. Gives the handle, or -1 with errno set.
+int CreateTemporaryFile(const std::string& target, mode_t mode, std::string& name) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::minstd_rand random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    std::string folder = ExtractFileDir(target);
+    if (!folder.empty() && !IsPathDelimiter(folder.back())) folder += '/';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + ".norvaldi-";
+        for (int i = 0; i < 6; ++i) name += kLetters[letter(random)];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
-    return 0;
+    return -1;
 }
 
-// A temporary file next to the target, so that the final rename stays on one file system.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& target) {
-        std::string folder = ExtractFileDir(target);
-        if (!folder.empty() && !IsPathDelimiter(folder.back())) folder += '/';
-        // A short name of its own, so that a target whose name is already as long as the file
-        // system allows still gets one.
-        std::string pattern = folder + ".norvaldi-XXXXXX";
-        name_.assign(pattern.begin(), pattern.end());
-        name_.push_back('\0');
-        fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
+// Gives the new file the target's owner, where allowed, and then its permission bits (a change
+// of owner clears the set-id bits). Gives the system's error number, 0 when done.
+int TakeOverAccess(int fd, const struct stat& target) {
+    if ((target.st_uid != ::geteuid() || target.st_gid != ::getegid()) &&
+        ::fchown(fd, target.st_uid, target.st_gid) != 0) {
+        // Not ours to give away: the file becomes ours, as any rewrite would make it.
     }
-    ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!committed_ && fd_ >= 0) ::unlink(name_.data());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int fd() const { return fd_; }
-    // Gives the system's error number when the file cannot be closed or renamed, 0 when it was.
-    int CommitAs(const std::string& target) {
-        int error = ::close(fd_) == 0 ? 0 : errno;
-        fd_ = -1;
-        if (error == 0 && ::rename(name_.data(), target.c_str()) != 0) error = errno;
-        committed_ = error == 0;
-        if (!committed_) ::unlink(name_.data());
-        return error;
-    }
-
-private:
-    std::vector<char> name_;
-    int fd_ = -1;
-    bool committed_ = false;
-};
+    return ::fchmod(fd, target.st_mode & 07777) == 0 ? 0 : errno;
+}
 
 }  // namespace
 
-void ReplaceFileAtomically(const std::string& fileName, const std::uint8_t* data, std::int64_t size) {
-    std::string target = ResolveLinks(fileName);
-    struct stat status {};
-    if (const int refusal = WriteRefusal(target, status); refusal != 0) throw EFCreateError(fileName, refusal);
-    TemporaryFile temporary(target);
-    if (temporary.fd() < 0) throw EFCreateError(fileName, errno);
-    if ((status.st_uid != ::geteuid() || status.st_gid != ::getegid()) &&
-        ::fchown(temporary.fd(), status.st_uid, status.st_gid) != 0) {
-        // Not ours to give away: the file becomes ours, as any rewrite would make it.
+TAtomicFileStream::TAtomicFileStream(const std::string& fileName)
+    : fileName_(fileName), target_(ResolveLinks(fileName)) {
+    TargetFacts facts;
+    if (const int refusal = WriteRefusal(target_, facts); refusal != 0) throw EFCreateError(fileName_, refusal);
+    // A new name is created as a plain create would make it, so the umask (and a folder's default
+    // access list) applies; a replaced file's own bits come on before any byte is written.
+    fd_ = CreateTemporaryFile(target_, facts.exists ? 0600 : 0666, temporary_);
+    if (fd_ < 0) throw EFCreateError(fileName_, errno);
+    if (facts.exists) {
+        if (const int error = TakeOverAccess(fd_, facts.status); error != 0) {
+            Discard();
+            throw EFCreateError(fileName_, error);
+        }
     }
-    if (::fchmod(temporary.fd(), status.st_mode & 07777) != 0) throw EFCreateError(fileName, errno);
-    if (const int error = WriteAll(temporary.fd(), data, size); error != 0) throw EWriteError(fileName, error);
-    if (const int error = temporary.CommitAs(target); error != 0) throw EWriteError(fileName, error);
+}
+
+TAtomicFileStream::~TAtomicFileStream() { Discard(); }
+
+void TAtomicFileStream::Discard() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+    fd_ = -1;
+}
+
+bool TAtomicFileStream::WriteThrough(const std::uint8_t* data, std::int64_t count) {
+    while (count > 0) {
+        const ssize_t n = ::write(fd_, data, static_cast<std::size_t>(count));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // A file system that takes nothing more without saying why is full.
+            lastError_ = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        data += n;
+        count -= n;
+    }
+    return true;
+}
+
+bool TAtomicFileStream::Flush() {
+    const std::size_t pending = std::exchange(buffered_, 0);
+    return WriteThrough(buffer_.get(), static_cast<std::int64_t>(pending));
+}
+
+std::int64_t TAtomicFileStream::Read(void*, std::int64_t) { return 0; }
+
+std::int64_t TAtomicFileStream::Write(const void* buffer, std::int64_t count) {
+    if (count <= 0 || fd_ < 0) return 0;
+    lastError_ = 0;
+    const auto* data = static_cast<const std::uint8_t*>(buffer);
+    if (buffered_ + static_cast<std::uint64_t>(count) > kWriteBufferSize && !Flush()) return 0;
+    // What fills the buffer on its own goes straight to the file.
+    if (static_cast<std::uint64_t>(count) >= kWriteBufferSize) return WriteThrough(data, count) ? count : 0;
+    if (!buffer_) buffer_.reset(new std::uint8_t[kWriteBufferSize]);
+    std::memcpy(buffer_.get() + buffered_, data, static_cast<std::size_t>(count));
+    buffered_ += static_cast<std::size_t>(count);
+    return count;
+}
+
+std::int64_t TAtomicFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+    if (fd_ < 0 || !Flush()) return -1;
+    const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
+                       : origin == TSeekOrigin::soCurrent ? SEEK_CUR
+                                                          : SEEK_END;
+    const off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    return result < 0 ? -1 : static_cast<std::int64_t>(result);
+}
+
+void TAtomicFileStream::SetSize(std::int64_t newSize) {
+    if (fd_ < 0 || !Flush()) throw EWriteError(fileName_, lastError_);
+    if (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) throw EWriteError(fileName_, errno);
+}
+
+void TAtomicFileStream::Commit() {
+    if (fd_ < 0) throw EWriteError(fileName_, EBADF);
+    int error = Flush() ? 0 : lastError_;
+    // A full disk may show itself only when the file is closed.
+    if (::close(std::exchange(fd_, -1)) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
+    if (error == 0) return;
+    ::unlink(temporary_.c_str());
+    throw EWriteError(fileName_, error);
+}
+
+void ReplaceFileAtomically(const std::string& fileName, const std::uint8_t* data, std::int64_t size) {
+    TAtomicFileStream file(fileName);
+    file.WriteBuffer(data, size);
+    file.Commit();
 }
 
 }  // namespace norvaldi

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/exceptions.h"
+#include "platform/file_replace.h"
 #include "platform/path.h"
 #include "platform/stream.h"
 
@@ -29,12 +30,11 @@ void TGraphic::LoadFromFile(const std::string& fileName) {
     LoadFromStream(stream);
 }
 
-// The picture is encoded before the file is opened: a picture the encoder refuses leaves a file
-// of that name as it was instead of emptied.
+// A picture the encoder refuses part-way leaves a file of that name as it was.
 void TGraphic::SaveToFile(const std::string& fileName) const {
-    TMemoryStream encoded;
-    SaveToStream(encoded);
-    encoded.SaveToFile(fileName);
+    TAtomicFileStream file(fileName);
+    SaveToStream(file);
+    file.Commit();
 }
 
 void TGraphic::Changed() {

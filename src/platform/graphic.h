@@ -78,6 +78,7 @@ public:
     virtual void SaveToStream(TStream& stream) const = 0;
     // The file is opened for reading shared with other readers, refusing writers.
     void LoadFromFile(const std::string& fileName);
+    // Encodes straight into a TAtomicFileStream: the file is replaced whole or not at all.
     void SaveToFile(const std::string& fileName) const;
 
     virtual void LoadFromClipboardFormat(TClipboardFormat format, const std::vector<std::uint8_t>& data,

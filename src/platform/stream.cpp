@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/exceptions.h"
+#include "platform/file_replace.h"
 
 namespace norvaldi {
 
@@ -47,65 +51,97 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
 
 // --- TMemoryStream -------------------------------------------------------------------------
 
+TMemoryStream::~TMemoryStream() { std::free(memory_); }
+
+void TMemoryStream::Reserve(std::int64_t capacity) {
+    if (capacity <= capacity_) return;
+    if (static_cast<std::uint64_t>(capacity) > SIZE_MAX) throw std::bad_alloc();
+    // realloc of a large block remaps its pages instead of copying them.
+    auto* grown = static_cast<std::uint8_t*>(std::realloc(memory_, static_cast<std::size_t>(capacity)));
+    if (grown == nullptr) throw std::bad_alloc();
+    memory_ = grown;
+    capacity_ = capacity;
+}
+
 std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
-    std::int64_t size = static_cast<std::int64_t>(bytes_.size());
-    if (count <= 0 || position_ >= size) return 0;
-    std::int64_t n = std::min(count, size - position_);
-    std::memcpy(buffer, bytes_.data() + position_, static_cast<std::size_t>(n));
+    if (count <= 0 || position_ >= size_) return 0;
+    std::int64_t n = std::min(count, size_ - position_);
+    std::memcpy(buffer, memory_ + position_, static_cast<std::size_t>(n));
     position_ += n;
     return n;
 }
 
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
     if (count <= 0) return 0;
-    std::int64_t end = position_ + count;
-    if (end > static_cast<std::int64_t>(bytes_.size())) bytes_.resize(static_cast<std::size_t>(end));
-    std::memcpy(bytes_.data() + position_, buffer, static_cast<std::size_t>(count));
+    const std::int64_t end = position_ + count;
+    if (end > capacity_) Reserve(std::max(end, 2 * capacity_));
+    // Bytes skipped by a seek beyond the end read as zeros.
+    if (position_ > size_) std::memset(memory_ + size_, 0, static_cast<std::size_t>(position_ - size_));
+    std::memcpy(memory_ + position_, buffer, static_cast<std::size_t>(count));
     position_ = end;
+    size_ = std::max(size_, end);
     return count;
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
     std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
                         : origin == TSeekOrigin::soCurrent ? position_
-                                                           : static_cast<std::int64_t>(bytes_.size());
+                                                           : size_;
     position_ = std::max<std::int64_t>(0, base + offset);
     return position_;
 }
 
 void TMemoryStream::SetSize(std::int64_t newSize) {
-    bytes_.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, newSize)));
-    position_ = std::min(position_, static_cast<std::int64_t>(bytes_.size()));
+    newSize = std::max<std::int64_t>(0, newSize);
+    Reserve(newSize);
+    if (newSize > size_) std::memset(memory_ + size_, 0, static_cast<std::size_t>(newSize - size_));
+    size_ = newSize;
+    position_ = std::min(position_, size_);
 }
 
 void TMemoryStream::Clear() {
-    bytes_.clear();
+    size_ = 0;
     position_ = 0;
 }
 
-void TMemoryStream::LoadFromFile(const std::string& fileName) {
-    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-    std::int64_t size = file.Size();
-    SetSize(size);
-    position_ = 0;
-    file.ReadBuffer(bytes_.data(), size);
-}
-
-void TMemoryStream::LoadFromStream(TStream& source) {
-    Clear();
+void TMemoryStream::ReadToEnd(TStream& source) {
     constexpr std::int64_t kBlock = 64 * 1024;
-    for (std::int64_t got = kBlock; got == kBlock;) {
-        const std::int64_t start = Size();
-        SetSize(start + kBlock);
-        got = source.Read(bytes_.data() + start, kBlock);
-        SetSize(start + got);
+    for (std::int64_t got = 1; got > 0;) {
+        if (capacity_ - size_ < kBlock) Reserve(std::max(size_ + kBlock, 2 * capacity_));
+        got = source.Read(memory_ + size_, capacity_ - size_);
+        size_ += std::max<std::int64_t>(got, 0);
     }
     if (source.LastSystemError() != 0) throw EReadError(source.ErrorPath(), source.LastSystemError());
 }
 
+void TMemoryStream::LoadFromFile(const std::string& fileName) {
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    Clear();
+    const std::int64_t expected = std::max<std::int64_t>(file.Size(), 0);
+    Reserve(expected);
+    while (size_ < expected) {
+        const std::int64_t got = file.Read(memory_ + size_, expected - size_);
+        if (got <= 0) throw EReadError(fileName, file.LastSystemError());
+        size_ += got;
+    }
+    // A file may grow meanwhile, and some report no size at all. A file read whole is seen to
+    // end by one more read that gives nothing, so its block is grown only when more comes.
+    std::uint8_t probe;
+    if (file.Read(&probe, 1) == 1) {
+        position_ = size_;
+        Write(&probe, 1);
+        ReadToEnd(file);
+    }
+    position_ = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream& source) {
+    Clear();
+    ReadToEnd(source);
+}
+
 void TMemoryStream::SaveToFile(const std::string& fileName) const {
-    TFileStream file(fileName, fmCreate);
-    file.WriteBuffer(bytes_.data(), static_cast<std::int64_t>(bytes_.size()));
+    ReplaceFileAtomically(fileName, memory_, size_);
 }
 
 // --- THandleStream -------------------------------------------------------------------------

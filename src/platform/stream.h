@@ -38,27 +38,40 @@ public:
     virtual int LastSystemError() const { return 0; }
 };
 
-// A stream over memory the stream owns; grows on write.
+// A stream over memory the stream owns. It grows on write by doubling its room, and never clears
+// memory it is about to fill: a load reads straight into it.
 class TMemoryStream : public TStream {
 public:
+    TMemoryStream() = default;
+    ~TMemoryStream() override;
+
     std::int64_t Read(void* buffer, std::int64_t count) override;
     std::int64_t Write(const void* buffer, std::int64_t count) override;
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
     void SetSize(std::int64_t newSize) override;
 
-    std::uint8_t* Memory() { return bytes_.data(); }
-    const std::uint8_t* Memory() const { return bytes_.data(); }
-    std::span<const std::uint8_t> Bytes() const { return bytes_; }
+    std::uint8_t* Memory() { return memory_; }
+    const std::uint8_t* Memory() const { return memory_; }
+    std::span<const std::uint8_t> Bytes() const { return {memory_, static_cast<std::size_t>(size_)}; }
     void Clear();
-    void Reserve(std::int64_t capacity) { bytes_.reserve(static_cast<std::size_t>(capacity)); }
+    // Room for capacity bytes without moving them again. Raises std::bad_alloc.
+    void Reserve(std::int64_t capacity);
+    // The whole file in one block of the size the system reports, and whatever the file has grown
+    // by meanwhile; stands at its start.
     void LoadFromFile(const std::string& fileName);
     // Everything from source's position to its end, also from a pipe whose size nobody knows,
     // and stands at its start; raises EReadError when the source fails before its end.
     void LoadFromStream(TStream& source);
+    // Replaces the file whole (ReplaceFileAtomically).
     void SaveToFile(const std::string& fileName) const;
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    // Appends what source gives until its end; geometric growth for a source of unknown size.
+    void ReadToEnd(TStream& source);
+
+    std::uint8_t* memory_ = nullptr;  // owned; from malloc, so that growth may move no bytes
+    std::int64_t size_ = 0;
+    std::int64_t capacity_ = 0;
     std::int64_t position_ = 0;
 };
 

@@ -11,6 +11,8 @@
 #include "png/bitmap_rgba.h"
 #include "png/libpng_oracle.h"
 #include "png/png_test_file.h"
+#include "png/zyl_png.h"
+#include "support/child_process.h"
 #include "support/peak_memory.h"
 #include "support/temp_dir.h"
 
@@ -143,6 +145,56 @@ TEST(DecodeCommand, AHostileHeaderFailsWithoutTakingTheClaimedMemory) {
         }
         EXPECT_EQ(out.EntryCount(), 0u) << c.name;
     }
+}
+
+// The way a full disk stops a save: the file system takes no more after some bytes.
+TEST(DecodeCommand, AnOutputFailingPartWayLeavesTheOldFileAndNoTemporaryFile) {
+    TempDir out;
+    const Bytes old(2000, 0x42);
+    WriteBytes(out.File("out.bmp"), old);
+    CliRun run = RunCli({"decode", SuiteFile("basn2c08.png"), out.File("out.bmp")},
+                        {.inChild = [] { LimitFileSize(1024); }});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "norvaldi-cli: " + out.File("out.bmp") + ": write error: File too large\n");
+    EXPECT_EQ(ReadBytes(out.File("out.bmp")), old);
+    EXPECT_EQ(out.EntryCount(), 1u);
+}
+
+// A smooth 24-bit picture, small as a PNG file and large as a bitmap.
+void WriteLargePng(const std::string& path, int width, int height) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = bitmap.ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<std::uint8_t>(x / 16);
+            row[3 * x + 1] = static_cast<std::uint8_t>(y / 16);
+            row[3 * x + 2] = static_cast<std::uint8_t>((x + y) / 32);
+        }
+    }
+    TZYLPNG png;
+    png.SetImage(&bitmap);
+    png.CompressionLevel = 1;
+    png.SaveToFile(path);
+}
+
+// The bitmap is the one large block: the input is read as it is decoded and the BMP file is
+// written from the bitmap's rows, with no second copy of the image on the way.
+TEST(DecodeCommand, ALargeDecodeHoldsTheImageOnce) {
+    if (!kMemoryIsThePrograms) GTEST_SKIP() << "the sanitizer's shadow memory counts too";
+    constexpr int kWidth = 4000;
+    constexpr int kHeight = 2500;
+    constexpr long kBitmapKiB = long{kWidth} * 3 * kHeight / 1024;
+    TempDir dir;
+    WriteLargePng(dir.File("large.png"), kWidth, kHeight);
+    CliRun run = RunCli({"decode", dir.File("large.png"), dir.File("large.bmp")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::filesystem::file_size(dir.File("large.bmp")), 54u + 3u * kWidth * kHeight);
+    EXPECT_GT(run.peakResidentKiB, kBitmapKiB);
+    // What the program and the test process it was forked from hold besides the bitmap.
+    constexpr long kBesidesKiB = 16 * 1024;
+    EXPECT_LT(run.peakResidentKiB, kBitmapKiB + kBesidesKiB);
 }
 
 TEST(DecodeCommand, WrongCommandLinesExitWithStatus2AndWriteNothing) {

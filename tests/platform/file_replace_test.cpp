@@ -1,8 +1,11 @@
 #include "platform/file_replace.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <numeric>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,81 @@ TEST(ReplaceFileAtomically, AWriteFailingPartWayLeavesTheOriginalAndNoTemporaryF
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadBytes(file), original);
     EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+// --- the stream that replaces a file whole ---
+
+TEST(AtomicFileStream, PiecesOfEverySizeArriveInOrder) {
+    // Small pieces fill the stream's buffer; pieces as large as the buffer go straight through.
+    const std::vector<std::size_t> pieces = {1, 7, 65535, 2, 65536, 200000, 3, 131072, 1};
+    Bytes expected(std::accumulate(pieces.begin(), pieces.end(), std::size_t{0}));
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    TempDir dir;
+    const std::string file = dir.File("out.bmp");
+    {
+        TAtomicFileStream stream(file);
+        std::size_t at = 0;
+        for (std::size_t piece : pieces) {
+            stream.WriteBuffer(expected.data() + at, static_cast<std::int64_t>(piece));
+            at += piece;
+        }
+        EXPECT_FALSE(std::filesystem::exists(file)) << "the name appears only on commit";
+        stream.Commit();
+    }
+    EXPECT_EQ(ReadBytes(file), expected);
+    EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+TEST(AtomicFileStream, WithoutCommitTheOldFileStaysAndNothingIsLeftBehind) {
+    TempDir dir;
+    WriteBytes(dir.File("old.png"), {1, 2, 3});
+    {
+        TAtomicFileStream replaced(dir.File("old.png"));
+        replaced.WriteBuffer(Bytes(100000, 9).data(), 100000);
+        TAtomicFileStream created(dir.File("new.png"));
+        created.WriteBuffer(Bytes(10, 9).data(), 10);
+    }
+    EXPECT_EQ(ReadBytes(dir.File("old.png")), (Bytes{1, 2, 3}));
+    EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+TEST(AtomicFileStream, ANewFileGetsThePermissionBitsOfAPlainCreate) {
+    TempDir dir;
+    const std::string file = dir.File("new.png");
+    const int status = testing::RunInChild([&] {
+        ::umask(027);
+        TAtomicFileStream stream(file);
+        stream.WriteBuffer("x", 1);
+        stream.Commit();
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
+    struct stat made {};
+    ASSERT_EQ(::stat(file.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0640u);
+}
+
+TEST(AtomicFileStream, ADeviceAPipeAFolderAndADanglingLinkAreRefused) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir.path() / "folder");
+    std::filesystem::create_symlink("gone.png", dir.path() / "dangling.png");
+    for (const std::string& name : {std::string("/dev/null"), dir.File("pipe"), dir.File("folder"),
+                                    dir.File("dangling.png"), dir.File("no-such-folder/a.png")}) {
+        EXPECT_THROW(TAtomicFileStream{name}, EFCreateError) << name;
+    }
+    EXPECT_EQ(dir.EntryCount(), 3u) << "no temporary file";
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "dangling.png"));
+}
+
+// The rename gives the name a new file: another name of the old file keeps the old bytes.
+TEST(AtomicFileStream, AnotherHardLinkKeepsTheOldContent) {
+    TempDir dir;
+    WriteBytes(dir.File("a.png"), {1, 2});
+    std::filesystem::create_hard_link(dir.path() / "a.png", dir.path() / "b.png");
+    Replace(dir.File("a.png"), {3, 4});
+    EXPECT_EQ(ReadBytes(dir.File("a.png")), (Bytes{3, 4}));
+    EXPECT_EQ(ReadBytes(dir.File("b.png")), (Bytes{1, 2}));
 }
 
 }  // namespace
