@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using testing::PixelOf;
 using testing::SavePng;
 using testing::SheetColor;
-using testing::WriteRgbSheet;
+using testing::WritePatternSheet;
 
 constexpr TColor kLightGrey = RGB(192, 192, 192);
 
@@ -79,9 +79,9 @@ protected:
 // --- the preview ---
 
 TEST_F(A5403CAPageTest, ALoadShowsTheBaseScreenAndTheSelectedIconOfCell11) {
-    Load3012Sheet(WriteRgbSheet(dir, "a3012ca.png"));
+    Load3012Sheet(WritePatternSheet(dir, "a3012ca.png"));
     Form2->CursorCol = 0;
-    Load5403Sheet(WriteRgbSheet(dir, "a5403ca.png", 519, 371));
+    Load5403Sheet(WritePatternSheet(dir, "a5403ca.png", 519, 371));
     ASSERT_EQ(Preview().Width(), 240);
     ASSERT_EQ(Preview().Height(), 320);
     EXPECT_EQ(Cursor(), (TMenuCursor{1, 1}));
@@ -95,7 +95,7 @@ TEST_F(A5403CAPageTest, ALoadShowsTheBaseScreenAndTheSelectedIconOfCell11) {
 }
 
 TEST_F(A5403CAPageTest, ArrowKeysMoveTheSelectedIconAndTheBaseComesBackWhereItWas) {
-    Load5403Sheet(WriteRgbSheet(dir, "a5403ca.png", 519, 371));
+    Load5403Sheet(WritePatternSheet(dir, "a5403ca.png", 519, 371));
     struct Walk {
         TMenuCursor from;
         int key;
@@ -161,8 +161,8 @@ TEST_F(A5403CAPageTest, AClickFocusesTheKeyReceiverAlsoBeforeALoad) {
 }
 
 TEST_F(A5403CAPageTest, AFileThatIsNoPNGLeavesThePreviewAndTheA3012CACursorAsTheyWere) {
-    Load5403Sheet(WriteRgbSheet(dir, "a5403ca.png", 519, 371));
-    Load3012Sheet(WriteRgbSheet(dir, "a3012ca.png"));
+    Load5403Sheet(WritePatternSheet(dir, "a5403ca.png", 519, 371));
+    Load3012Sheet(WritePatternSheet(dir, "a3012ca.png"));
     TBitmap before;
     before.Assign(&Preview());
     testing::WriteBytes(dir.File("notes.png"), testing::BytesOf("just some text, not a picture"));
@@ -177,7 +177,7 @@ TEST_F(A5403CAPageTest, AFileThatIsNoPNGLeavesThePreviewAndTheA3012CACursorAsThe
 // --- one-picture sheets ---
 
 TEST_F(A5403CAPageTest, AOnePictureSheetPreviewsTheSelectionOverTheBaseAtEveryCell) {
-    Form2->EditOneBase->setText(QString::fromStdString(WriteRgbSheet(dir, "base.png", 240, 320)));
+    Form2->EditOneBase->setText(QString::fromStdString(WritePatternSheet(dir, "base.png", 240, 320)));
     Form2->EditOneSel->setText(QString::fromStdString(WriteSelectionPicture(dir, "selection.png")));
     modals.ChooseFiles({dir.File("built")});
     Form2->ButtonOne5403->click();
@@ -207,7 +207,7 @@ TEST_F(A5403CAPageTest, AOnePictureSheetPreviewsTheSelectionOverTheBaseAtEveryCe
 }
 
 TEST_F(A5403CAPageTest, AOnePictureSheetStopsAtAPictureThatCannotBeLoaded) {
-    const std::string picture = WriteRgbSheet(dir, "picture.png", 240, 320);
+    const std::string picture = WritePatternSheet(dir, "picture.png", 240, 320);
     testing::WriteBytes(dir.File("notes.png"), testing::BytesOf("not a picture"));
     struct Case {
         std::string base;
@@ -233,7 +233,7 @@ TEST_F(A5403CAPageTest, AOnePictureSheetStopsAtAPictureThatCannotBeLoaded) {
 // --- the conversion of A3012CA sheets ---
 
 TEST_F(A5403CAPageTest, TheConversionPhotographsTheA3012CAPreviewEnlarged) {
-    const std::string a3012 = WriteRgbSheet(dir, "a3012ca.png");
+    const std::string a3012 = WritePatternSheet(dir, "a3012ca.png");
     Convert(a3012, dir.File("converted"));
     const std::string converted = dir.File("converted.png");
     EXPECT_EQ(testing::TextChunkText(testing::ReadBytes(converted), "Description"), "-ICNA5403CA-a02");
@@ -261,7 +261,7 @@ TEST_F(A5403CAPageTest, TheConversionPhotographsTheA3012CAPreviewEnlarged) {
 }
 
 TEST_F(A5403CAPageTest, TheWindowAndTheWindowlessConversionAgreePixelForPixel) {
-    const std::string a3012 = WriteRgbSheet(dir, "a3012ca.png");
+    const std::string a3012 = WritePatternSheet(dir, "a3012ca.png");
     Convert(a3012, dir.File("converted.png"));
     TBitmap background;
     TBitmap frame;
@@ -274,7 +274,7 @@ TEST_F(A5403CAPageTest, TheWindowAndTheWindowlessConversionAgreePixelForPixel) {
 }
 
 TEST_F(A5403CAPageTest, TheStyleButtonsChooseTheScreenOfTheBaseAndTheLabels) {
-    const std::string a3012 = WriteRgbSheet(dir, "a3012ca.png");
+    const std::string a3012 = WritePatternSheet(dir, "a3012ca.png");
     const std::vector<std::pair<QRadioButton*, const TBitmap*>> styles = {
         {Form2->RadioButton1, &Form2->Image1->Picture()}, {Form2->RadioButton2, &Form2->Image2->Picture()}};
     for (const auto& [button, background] : styles) {
@@ -291,8 +291,8 @@ TEST_F(A5403CAPageTest, TheStyleButtonsChooseTheScreenOfTheBaseAndTheLabels) {
 }
 
 TEST_F(A5403CAPageTest, AfterTheConversionTheA3012CAPageShowsTheSheetWithTheCursorOnTheLastCell) {
-    const std::string a3012 = WriteRgbSheet(dir, "a3012ca.png");
-    Load5403Sheet(WriteRgbSheet(dir, "a5403ca.png", 519, 371));
+    const std::string a3012 = WritePatternSheet(dir, "a3012ca.png");
+    Load5403Sheet(WritePatternSheet(dir, "a5403ca.png", 519, 371));
     TBitmap preview5403;
     preview5403.Assign(&Preview());
     Convert(a3012, dir.File("converted.png"));
@@ -309,7 +309,7 @@ TEST_F(A5403CAPageTest, AfterTheConversionTheA3012CAPageShowsTheSheetWithTheCurs
 }
 
 TEST_F(A5403CAPageTest, CancellingEitherDialogSavesNothing) {
-    const std::string a3012 = WriteRgbSheet(dir, "a3012ca.png");
+    const std::string a3012 = WritePatternSheet(dir, "a3012ca.png");
     Load3012Sheet(a3012);
     modals.CancelFileDialog();
     Form2->ButtonConv5403->click();
@@ -328,7 +328,7 @@ TEST_F(A5403CAPageTest, CancellingEitherDialogSavesNothing) {
 }
 
 TEST_F(A5403CAPageTest, AConversionOfAFileThatIsNoPNGBuildsNothing) {
-    Load3012Sheet(WriteRgbSheet(dir, "a3012ca.png"));
+    Load3012Sheet(WritePatternSheet(dir, "a3012ca.png"));
     testing::WriteBytes(dir.File("notes.png"), testing::BytesOf("not a picture"));
     modals.ChooseFiles({dir.File("notes.png")});
     Form2->ButtonConv5403->click();

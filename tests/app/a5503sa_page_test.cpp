@@ -19,6 +19,7 @@
 #include "sheet/icon_sheet.h"
 #include "support/png_chunks.h"
 #include "support/qt_printers.h"
+#include "support/sli_files.h"
 
 namespace norvaldi {
 
@@ -45,12 +46,9 @@ Bytes Zeros(std::size_t count) { return Bytes(count, 0); }
 
 Bytes BlockLength(std::size_t dataSize) { return testing::BigEndian32(static_cast<std::uint32_t>(dataSize + 8)); }
 
-// An .sli file around png, laid out byte by byte; dlihLength replaces the DLIH block's length.
+// An .sli file around png; dlihLength replaces the DLIH block's length.
 Bytes SliAround(const Bytes& png, std::optional<std::uint32_t> dlihLength = std::nullopt) {
-    return testing::Concat({BytesOf("SANYO-DLDATA"), BlockLength(12), BytesOf("DLDH"), {0, 4}, Zeros(10),
-                            BytesOf("Qemo software"), Zeros(3), BlockLength(5), BytesOf("TITL"), BytesOf("sheet"),
-                            dlihLength ? testing::BigEndian32(*dlihLength) : BlockLength(16), BytesOf("DLIH"),
-                            BytesOf("SANYO-ICD001"), {2, 1, 0, 0}, BlockLength(png.size()), BytesOf("DLID"), png});
+    return testing::SliFile("sheet", 2, 1, png, dlihLength);
 }
 
 // The sheet cell whose whole picture stands at menu position (c, r): kWhite when the position is
@@ -89,13 +87,11 @@ protected:
     }
 
     std::string WriteSheet(const std::string& name, int width, int height) {
-        return testing::WriteRgbSheet(dir, name, width, height);
+        return testing::WritePatternSheet(dir, name, width, height);
     }
 
     std::string WriteSliSheet(const std::string& name, int width, int height) {
-        const Bytes png = testing::ReadBytes(WriteSheet(name + ".png", width, height));
-        testing::WriteBytes(dir.File(name), SliAround(png));
-        return dir.File(name);
+        return testing::WritePatternSli(dir, name, width, height);
     }
 
     void Load(const std::string& fileName) {

@@ -19,8 +19,6 @@
 #include "desktop/picture_control.h"
 #include "desktop/uniform_list_view.h"
 #include "icontool/icon_tool_window.h"
-#include "platform/stream.h"
-#include "sli/sli_writer.h"
 #include "support/application_environment.h"
 #include "support/png_chunks.h"
 #include "support/scripted_modals.h"
@@ -89,13 +87,7 @@ protected:
         StartWith({});
     }
 
-    std::string WriteSli() {
-        const Bytes png = testing::ReadBytes(testing::WriteRgbSheet(dir, "grid.png", 480, 258));
-        TMemoryStream sli;
-        WriteSliFile(sli, "icons", SliArrangement{2, 1}, png);
-        sli.SaveToFile(dir.File("icons.sli"));
-        return dir.File("icons.sli");
-    }
+    std::string WriteSli() { return testing::WritePatternSli(dir, "icons.sli", 480, 258); }
 
     using Bytes = testing::Bytes;
 };

@@ -19,7 +19,7 @@
 #include "icontool/icon_tool_window.h"
 #include "platform/palette.h"
 #include "png/zyl_png.h"
-#include "png/png_test_file.h"
+#include "support/png_test_file.h"
 #include "sheet/icon_sheet.h"
 #include "support/peak_memory.h"
 #include "support/png_chunks.h"
@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 using testing::PixelOf;
 using testing::SavePng;
 using testing::SheetColor;
-using testing::WriteRgbSheet;
+using testing::WritePatternSheet;
 
 class IconToolWindowTest : public testing::IconToolFixture {
 protected:
@@ -141,7 +141,7 @@ TEST_F(IconToolWindowTest, CreatedHiddenShownByTheToolButtonAndOnlyHiddenByClosi
 
 TEST_F(IconToolWindowTest, ALoadedSheetShowsTheSmallIconsOnTheScreenAndTheBigOneInTheCursor) {
     Form2->ButtonLoad3012->setFocus();
-    LoadA3012Sheet(WriteRgbSheet(dir, "sheet.png"));
+    LoadA3012Sheet(WritePatternSheet(dir, "sheet.png"));
     EXPECT_FALSE(Form2->ImageCursor->isHidden());
     EXPECT_EQ(Form2->ImageCursor->pos(), QPoint(42, 36));
     EXPECT_EQ(Form2->focusWidget(), Form2->Edit3012) << "the arrow keys reach the cursor";
@@ -160,7 +160,7 @@ TEST_F(IconToolWindowTest, ALoadedSheetShowsTheSmallIconsOnTheScreenAndTheBigOne
 }
 
 TEST_F(IconToolWindowTest, ArrowKeysWalkTheGridWithWrapAround) {
-    LoadA3012Sheet(WriteRgbSheet(dir, "sheet.png"));
+    LoadA3012Sheet(WritePatternSheet(dir, "sheet.png"));
     struct Walk {
         TMenuCursor from;
         int key;
@@ -182,7 +182,7 @@ TEST_F(IconToolWindowTest, ArrowKeysWalkTheGridWithWrapAround) {
 }
 
 TEST_F(IconToolWindowTest, TheArrowKeysReachTheHandlerThroughTheKeyReceiver) {
-    LoadA3012Sheet(WriteRgbSheet(dir, "sheet.png"));
+    LoadA3012Sheet(WritePatternSheet(dir, "sheet.png"));
     QTest::keyClick(Form2->Edit3012, Qt::Key_Right);
     QTest::keyClick(Form2->Edit3012, Qt::Key_Down);
     EXPECT_EQ((TMenuCursor{Form2->CursorCol, Form2->CursorRow}), (TMenuCursor{2, 2}));
@@ -213,7 +213,7 @@ TEST_F(IconToolWindowTest, ATransparentPaletteEntryShowsTheScreenUnderSmallIcons
 }
 
 TEST_F(IconToolWindowTest, TheStyleIsReadAtLoadTime) {
-    const std::string sheet = WriteRgbSheet(dir, "sheet.png");
+    const std::string sheet = WritePatternSheet(dir, "sheet.png");
     Form2->RadioButton2->setChecked(true);
     LoadA3012Sheet(sheet);
     const TRect label = {7, 25, 45, 35};  // under the first small icon, outside every icon
@@ -226,7 +226,7 @@ TEST_F(IconToolWindowTest, TheStyleIsReadAtLoadTime) {
 }
 
 TEST_F(IconToolWindowTest, AFileThatCannotBeLoadedLeavesThePreviewAndTheCursorAsTheyWere) {
-    LoadA3012Sheet(WriteRgbSheet(dir, "sheet.png"));
+    LoadA3012Sheet(WritePatternSheet(dir, "sheet.png"));
     PressKey(VK_RIGHT);
     TBitmap before;
     before.Assign(&Preview());
@@ -261,7 +261,7 @@ TEST_F(IconToolWindowTest, ClicksFocusTheKeyReceiverOnlyWhileASheetIsShown) {
     Form2->ButtonLoad3012->setFocus();
     QTest::mouseClick(Form2->Image3012, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_FALSE(Form2->Edit3012->hasFocus());
-    LoadA3012Sheet(WriteRgbSheet(dir, "sheet.png"));
+    LoadA3012Sheet(WritePatternSheet(dir, "sheet.png"));
     EXPECT_TRUE(Form2->Edit3012->hasFocus());
     Form2->ButtonLoad3012->setFocus();
     QTest::mouseClick(Form2->ImageCursor, Qt::LeftButton, {}, QPoint(3, 3));
@@ -303,7 +303,7 @@ TEST_F(IconToolWindowTest, ACancelledSaveWritesNothingAndTagsNothing) {
 }
 
 TEST_F(IconToolWindowTest, OnePictureSheetsTakeTheScreenUnderEveryIcon) {
-    const std::string screen = WriteRgbSheet(dir, "screen.png", 132, 163);
+    const std::string screen = WritePatternSheet(dir, "screen.png", 132, 163);
     for (bool smallOnly : {true, false}) {
         SCOPED_TRACE(smallOnly);
         Form2->EditOneSmall->setText(smallOnly ? QString::fromStdString(screen) : QString());

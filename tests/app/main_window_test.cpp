@@ -32,8 +32,6 @@
 #include "desktop/file_names.h"
 #include "desktop/uniform_list_view.h"
 #include "icontool/icon_tool_window.h"
-#include "platform/stream.h"
-#include "sli/sli_writer.h"
 #include "support/application_environment.h"
 #include "support/ipa_fonts.h"
 #include "support/png_chunks.h"
@@ -110,13 +108,7 @@ protected:
         return WriteFile(name, PngBytes(width, height));
     }
     // An .sli icon file around a nine-icon sheet whose every pixel has its own colour.
-    std::string WriteSli(const std::string& name) {
-        const Bytes png = testing::ReadBytes(testing::WriteRgbSheet(dir, name + ".png", 480, 258));
-        TMemoryStream sli;
-        WriteSliFile(sli, "icons", SliArrangement{2, 1}, png);
-        sli.SaveToFile(dir.File(name));
-        return dir.File(name);
-    }
+    std::string WriteSli(const std::string& name) { return testing::WritePatternSli(dir, name, 480, 258); }
 
     // The icon tool shows the A5503SA page with a nine-icon sheet loaded as its load button
     // loads one: the centre icon selected, the key receiver ready.
@@ -156,6 +148,14 @@ protected:
         return true;
     }
     static QUrl Link(const std::string& file) { return QUrl::fromLocalFile(QtFileName(file)); }
+
+    // The icon tool's A3012CA page ready to build a sheet from one screen picture, which its
+    // button then saves, as chosen in the save dialog, to the returned path.
+    std::string ReadyToSaveAnA3012CASheet() {
+        Form2->EditOneSmall->setText(QString::fromStdString(testing::WritePatternSheet(dir, "screen.png", 132, 163)));
+        modals.ChooseFiles({dir.File("sheet")});
+        return dir.File("sheet.png");
+    }
 
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
@@ -781,6 +781,69 @@ TEST_F(MainWindowTest, ToolShowsTheIconToolWindowAndClosingItOnlyHidesIt) {
     EXPECT_FALSE(Application->Terminated());
     Click(Form1->ButtonTool);
     EXPECT_TRUE(Form2->isVisible());
+}
+
+// The icon tool tags the sheets it saves through the main window, whose stop flag it clears
+// before and sets afterwards: a batch running meanwhile ends there, its current file untouched.
+TEST_F(MainWindowTest, ASheetSavedByTheIconToolDuringABatchIsTaggedAndEndsTheBatch) {
+    std::string a = WritePng("a.png", 10, 10);
+    std::string b = WritePng("b.png", 10, 10);
+    std::string c = WritePng("c.png", 10, 10);
+    StartWith({a, b, c});
+    const std::string sheet = ReadyToSaveAnA3012CASheet();
+    bool runningBeforeTheSave = false;
+    bool stoppedAfterTheSave = false;
+    DuringConversion([&] {
+        runningBeforeTheSave = !Form1->Stopped;
+        Form2->ButtonOne3012->click();
+        stoppedAfterTheSave = Form1->Stopped;
+    });
+
+    Click(Form1->ButtonConvert);
+
+    EXPECT_EQ(nestedActionsRun, 1);
+    EXPECT_TRUE(runningBeforeTheSave);
+    EXPECT_TRUE(stoppedAfterTheSave);
+    EXPECT_TRUE(modals.TakeExceptionReports().empty());
+    EXPECT_EQ(testing::TextChunkText(testing::ReadBytes(sheet), "Description"), "-ICNA3012CA-a02");
+    EXPECT_EQ(LogLines(), kStartLogLines) << "neither the sheet nor the batch's files are logged";
+    EXPECT_EQ(Entries(), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{true, true, true}));
+    for (const std::string& file : {a, b, c}) EXPECT_EQ(testing::ReadBytes(file), PngBytes(10, 10)) << file;
+    ExpectIdle();
+
+    // The next click starts a batch again.
+    Click(Form1->ButtonConvert);
+    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"[STAMP]" + a, "[STAMP]" + b, "[STAMP]" + c}));
+}
+
+// While the icon tool tags a sheet the main window's button stops, as it does a batch: the
+// sheet stays as the writer left it, untagged, and no batch starts.
+TEST_F(MainWindowTest, AStopClickWhileTheIconToolTagsLeavesTheSheetUntaggedAndStartsNoBatch) {
+    std::string a = WritePng("a.png", 10, 10);
+    StartWith({a});
+    const std::string sheet = ReadyToSaveAnA3012CASheet();
+    QString captionWhileTagging;
+    DuringConversion(
+        [&] {
+            captionWhileTagging = Form1->ButtonConvert->text();
+            Click(Form1->ButtonConvert);
+        },
+        [] { return !Form1->Stopped; });  // only the icon tool's tagging clears it here
+
+    Form2->ButtonOne3012->click();
+
+    EXPECT_EQ(nestedActionsRun, 1);
+    EXPECT_EQ(captionWhileTagging, kConvertCaption) << "no batch runs while the icon tool tags";
+    EXPECT_TRUE(modals.TakeExceptionReports().empty());
+    const Bytes saved = testing::ReadBytes(sheet);
+    EXPECT_EQ(testing::TextChunkText(saved, "Description"), "");
+    EXPECT_EQ(testing::TextChunkText(saved, "Software"), "ZYLPNG ver 3.4") << testing::ChunkTypes(saved);
+    EXPECT_EQ(LogLines(), kStartLogLines);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{a}));
+    EXPECT_EQ(Selection(), (std::vector<bool>{true}));
+    EXPECT_EQ(testing::ReadBytes(a), PngBytes(10, 10));
+    ExpectIdle();
 }
 
 TEST_F(MainWindowTest, ClosingTheMainWindowEndsTheLoopWhileTheIconToolIsShown) {

@@ -41,14 +41,6 @@ std::string WriteKeyedSheet(const testing::TempDir& dir, const std::string& name
     return dir.File(name);
 }
 
-// The sheet packed into an .sli file by the command line.
-std::string WriteSliSheet(const testing::TempDir& dir, const std::string& name, int width, int height) {
-    const std::string png = testing::WriteRgbSheet(dir, name + ".png", width, height);
-    const testing::CliRun run = RunCli({"sli", "pack", png, dir.File(name)});
-    EXPECT_EQ(run.status, 0) << run.err;
-    return dir.File(name);
-}
-
 struct PreviewCase {
     std::string name;
     Page page;                    // where the window shows the sheet
@@ -62,17 +54,17 @@ void PrintTo(const PreviewCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<PreviewCase> kPreviewCases = {
     {"a3012ca_keyed", kPage3012, [](const testing::TempDir& d) { return WriteKeyedSheet(d, "a.png", 162, 248); }, {}, {}},
-    {"a3012ca_abstract_last_cell", kPage3012, [](const testing::TempDir& d) { return testing::WriteRgbSheet(d, "a.png"); },
+    {"a3012ca_abstract_last_cell", kPage3012, [](const testing::TempDir& d) { return testing::WritePatternSheet(d, "a.png"); },
      {"--abstract", "--cell", "2,3"}, TMenuCursor{2, 3}, true},
-    {"a5403ca", kPage5403, [](const testing::TempDir& d) { return testing::WriteRgbSheet(d, "a.png", 519, 371); }, {}, {}},
+    {"a5403ca", kPage5403, [](const testing::TempDir& d) { return testing::WritePatternSheet(d, "a.png", 519, 371); }, {}, {}},
     {"a5403ca_keyed_cell", kPage5403, [](const testing::TempDir& d) { return WriteKeyedSheet(d, "a.png", 519, 371); },
      {"--cell=0,3"}, TMenuCursor{0, 3}},
-    {"a3012ca_sheet_as_a5403ca", kPage5403, [](const testing::TempDir& d) { return testing::WriteRgbSheet(d, "a.png"); },
+    {"a3012ca_sheet_as_a5403ca", kPage5403, [](const testing::TempDir& d) { return testing::WritePatternSheet(d, "a.png"); },
      {"--family", "A5403CA"}, {}},
-    {"a5503sa_grid_sli", kPage5503, [](const testing::TempDir& d) { return WriteSliSheet(d, "grid.sli", 480, 258); },
+    {"a5503sa_grid_sli", kPage5503, [](const testing::TempDir& d) { return testing::WritePatternSli(d, "grid.sli", 480, 258); },
      {"--cell", "2,0"}, TMenuCursor{2, 0}},
-    {"a5503sa_one_icon_sli", kPage5503, [](const testing::TempDir& d) { return WriteSliSheet(d, "one.sli", 320, 86); }, {}, {}},
-    {"a5503sa_cross_corner", kPage5503, [](const testing::TempDir& d) { return testing::WriteRgbSheet(d, "x.png", 480, 172); },
+    {"a5503sa_one_icon_sli", kPage5503, [](const testing::TempDir& d) { return testing::WritePatternSli(d, "one.sli", 320, 86); }, {}, {}},
+    {"a5503sa_cross_corner", kPage5503, [](const testing::TempDir& d) { return testing::WritePatternSheet(d, "x.png", 480, 172); },
      {"--cell", "0,0"}, TMenuCursor{0, 0}},
 };
 

@@ -154,7 +154,7 @@ protected:
              "A5503SAアイコン(*.sli)|*.sli|PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*"},
             {"A5503SA save filter",
              [this] {
-                 modals.ChooseFiles({testing::WriteRgbSheet(dir, "sheet.png", 320, 86)});
+                 modals.ChooseFiles({testing::WritePatternSheet(dir, "sheet.png", 320, 86)});
                  modals.CancelFileDialog();
                  Form2->ButtonConv5503->click();
                  return Text(modals.fileDialogs.back().filter);
@@ -168,7 +168,7 @@ protected:
             {"size out of range",
              [this] {
                  modals.AnswerMessageBox(IDOK);
-                 LoadOnTheA5503SAPage(testing::WriteRgbSheet(dir, "square.png", 100, 100));
+                 LoadOnTheA5503SAPage(testing::WritePatternSheet(dir, "square.png", 100, 100));
                  return Text(modals.messageBoxes.back().text);
              },
              "The sheet must be 320 x 86, 480 x 172 or 480 x 258 pixels.", "サイズが規定外です"},

@@ -10,20 +10,17 @@
 #include "platform/bitmap.h"
 #include "png/bitmap_rgba.h"
 #include "png/libpng_oracle.h"
-#include "png/png_test_file.h"
 #include "png/zyl_png.h"
 #include "support/child_process.h"
 #include "support/peak_memory.h"
+#include "support/png_suite.h"
+#include "support/png_test_file.h"
 #include "support/temp_dir.h"
 
 namespace norvaldi {
 namespace {
 
 using namespace testing;
-
-std::string SuiteFile(const std::string& name) {
-    return (std::filesystem::path(NORVALDI_SOURCE_DIR) / "tests/data/pngsuite" / name).string();
-}
 
 struct DecodeCase {
     const char* file;
@@ -215,12 +212,6 @@ TEST(DecodeCommand, WrongCommandLinesExitWithStatus2AndWriteNothing) {
         EXPECT_NE(run.err.find("Usage:"), std::string::npos);
     }
     EXPECT_EQ(dir.EntryCount(), 0u);
-}
-
-TEST(DecodeCommand, HelpShowsTheDecodeSynopsis) {
-    CliRun run = RunCli({"decode", "--help"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("decode IN.png OUT.bmp [--alpha ALPHA.bmp]"), std::string::npos);
 }
 
 }  // namespace

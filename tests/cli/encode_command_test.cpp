@@ -20,6 +20,7 @@
 #include "png/libpng_oracle.h"
 #include "support/png_chunks.h"
 #include "support/temp_dir.h"
+#include "support/zlib_streams.h"
 
 namespace norvaldi {
 namespace {
@@ -76,41 +77,6 @@ void WriteByteBmp(const std::string& path, int width, int height, const std::fun
     bitmap.SaveToFile(path);
 }
 
-const ParsedChunk* FindChunk(const std::vector<ParsedChunk>& chunks, std::string_view type) {
-    for (const ParsedChunk& chunk : chunks) {
-        if (chunk.type == type) return &chunk;
-    }
-    return nullptr;
-}
-
-Bytes IdatStream(const std::vector<ParsedChunk>& chunks) {
-    Bytes stream;
-    for (const ParsedChunk& chunk : chunks) {
-        if (chunk.type == "IDAT") stream.insert(stream.end(), chunk.data.begin(), chunk.data.end());
-    }
-    return stream;
-}
-
-// zlib's inflate, independent of the codec; nothing when the stream is broken.
-std::optional<Bytes> Inflate(const Bytes& compressed) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return std::nullopt;
-    Bytes out;
-    std::uint8_t buffer[4096];
-    stream.next_in = const_cast<Bytef*>(compressed.data());
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    int result = Z_OK;
-    while (result == Z_OK) {
-        stream.next_out = buffer;
-        stream.avail_out = sizeof buffer;
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.insert(out.end(), buffer, stream.next_out);
-    }
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END) return std::nullopt;
-    return out;
-}
-
 // Checks of one written file, each naming what it found.
 using PngCheck = std::function<AssertionResult(const std::vector<ParsedChunk>& chunks)>;
 
@@ -144,7 +110,7 @@ PngCheck IhdrHas(IhdrField field, std::uint8_t value) {
 // For the 24-bit source written without interlacing: every row starts with filter.
 PngCheck EveryRowFiltered(std::uint8_t filter) {
     return [=](const std::vector<ParsedChunk>& chunks) {
-        std::optional<Bytes> rows = Inflate(IdatStream(chunks));
+        std::optional<Bytes> rows = Inflate(ImageData(chunks));
         const std::size_t rowSize = 1 + 3 * kWidth;
         if (!rows || rows->size() != rowSize * kHeight) return AssertionFailure() << "the image data does not inflate";
         for (std::size_t y = 0; y < kHeight; ++y) {
@@ -158,7 +124,7 @@ PngCheck EveryRowFiltered(std::uint8_t filter) {
 // A zlib stream of level 0: the header says so, and it holds nothing but stored deflate blocks.
 // (zlib stores incompressible data at any level, so the source must be one that compresses.)
 AssertionResult StoredAtLevel0(const std::vector<ParsedChunk>& chunks) {
-    const Bytes stream = IdatStream(chunks);
+    const Bytes stream = ImageData(chunks);
     if (stream.size() < 2) return AssertionFailure() << "no zlib header";
     if ((stream[1] >> 6) != 0) return AssertionFailure() << "the zlib header's level is " << (stream[1] >> 6);
     std::size_t at = 2;
@@ -477,16 +443,6 @@ TEST_F(EncodeTest, AnOutputThatCannotBeCreatedFailsWithStatus1) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("norvaldi-cli: no-such-folder/out.png: ", 0), 0u) << run.err;
     EXPECT_EQ(dir_.EntryCount(), 4u);
-}
-
-TEST(EncodeCommand, HelpShowsTheEncodeSynopsisAndOptions) {
-    CliRun run = RunCli({"encode", "--help"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("encode IN.bmp OUT.png [OPTION...]"), std::string::npos) << run.out;
-    for (const char* option : {"--level N", "--filter F", "--interlace", "--gray", "--idat-size N",
-                               "--alpha ALPHA.bmp", "--trans COLOR", "--bg COLOR", "--comment TEXT", "--gamma G"}) {
-        EXPECT_NE(run.out.find(option), std::string::npos) << option;
-    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "cli_run.h"
 #include "support/png_chunks.h"
+#include "support/sli_files.h"
 #include "support/temp_dir.h"
 
 namespace norvaldi {
@@ -20,24 +21,16 @@ using testing::Iend;
 using testing::Ihdr;
 using testing::Png;
 using testing::RunCli;
+using testing::SliFile;
 using testing::TextChunk;
 
 // The header of an image of the colour type and bit depth, interlaced or not.
 Bytes Header(std::uint32_t width, std::uint32_t height, std::uint8_t depth, std::uint8_t colourType,
              std::uint8_t interlace = 0) {
-    return Chunk("IHDR", Concat({testing::BigEndian32(width), testing::BigEndian32(height), {depth, colourType, 0, 0, interlace}}));
+    return Chunk("IHDR", testing::PNGHeaderData(testing::PNGHeader{width, height, depth, colourType, 0, 0, interlace}));
 }
 
 Bytes Zeros(std::size_t count) { return Bytes(count, 0); }
-
-Bytes BlockLength(std::size_t dataSize) { return testing::BigEndian32(static_cast<std::uint32_t>(dataSize + 8)); }
-
-// An .sli file laid out byte by byte around png, with the title's bytes and arrangement bytes.
-Bytes SliAround(const Bytes& title, std::uint8_t first, std::uint8_t second, const Bytes& png) {
-    return Concat({BytesOf("SANYO-DLDATA"), BlockLength(12), BytesOf("DLDH"), {0, 4}, Zeros(10), BytesOf("Qemo software"),
-                   Zeros(3), BlockLength(title.size()), BytesOf("TITL"), title, BlockLength(16), BytesOf("DLIH"),
-                   BytesOf("SANYO-ICD001"), {first, second, 0, 0}, BlockLength(png.size()), BytesOf("DLID"), png});
-}
 
 struct InfoCase {
     std::string name;  // the file's name
@@ -69,11 +62,11 @@ const std::vector<InfoCase> kSoundFiles = {
      Png({Header(7, 7, 16, 4), Idat(10), TextChunk("Description", "KDSTMPAU"), Iend()}),
      "PNG 7 x 7, grey+alpha 16 bits, not interlaced, [STAMP], no Copyright",
      R"("type":"png","width":7,"height":7,"color":"grey+alpha","depth":16,"interlace":"none","kind":"[STAMP]","copyright":false})"},
-    {"cross.sli", SliAround(kShiftJisTitle, 2, 2, kSheet),
+    {"cross.sli", SliFile(kShiftJisTitle, 2, 2, kSheet),
      ".sli \"お気に入り\", five icons in a cross, sheet PNG 480 x 172, RGB 8 bits, not interlaced, untagged, no Copyright",
      R"("type":"sli","title":"お気に入り","arrangement":[2,2],"icons":"five icons in a cross","width":480,"height":172,)"
      R"("color":"RGB","depth":8,"interlace":"none","kind":"untagged","copyright":false})"},
-    {"odd.sli", SliAround(BytesOf("a\"b"), 3, 7, Png({Ihdr(1, 1), Idat(4), Iend()})),
+    {"odd.sli", SliFile(BytesOf("a\"b"), 3, 7, Png({Ihdr(1, 1), Idat(4), Iend()})),
      ".sli \"a\"b\", unknown arrangement 3, 7, sheet PNG 1 x 1, RGB 8 bits, not interlaced, untagged, no Copyright",
      R"("type":"sli","title":"a\"b","arrangement":[3,7],"icons":null,"width":1,"height":1,)"
      R"("color":"RGB","depth":8,"interlace":"none","kind":"untagged","copyright":false})"},
@@ -95,24 +88,24 @@ const std::vector<InfoCase> kDamagedFiles = {
     {"zero_width.png", Png({Header(0, 2, 8, 2), Idat(9), Iend()}), "the IHDR chunk gives a size of 0 x 2", ""},
     {"short_ihdr.png", Png({Chunk("IHDR", Zeros(12)), Idat(9), Iend()}), "the IHDR chunk holds 12 bytes, not 13", ""},
     {"bad_length.sli", [] {
-         Bytes sli = SliAround(BytesOf("t"), 2, 2, kSheet);
+         Bytes sli = SliFile(BytesOf("t"), 2, 2, kSheet);
          sli[51] = 0xFF;  // the TITL length now points outside the file
          return sli;
      }(),
      "damaged .sli file: the block length 255 at offset 48 points outside the file", ""},
     {"short_title.sli", [] {
-         Bytes sli = SliAround(BytesOf("t"), 2, 2, kSheet);
+         Bytes sli = SliFile(BytesOf("t"), 2, 2, kSheet);
          sli[51] = 4;  // less than the TITL block's own length and tag
          return sli;
      }(),
      "damaged .sli file: the TITL block length 4 is shorter than its block header", ""},
     {"cut_header.sli", [] {
-         Bytes sli = SliAround(BytesOf("t"), 2, 2, kSheet);
+         Bytes sli = SliFile(BytesOf("t"), 2, 2, kSheet);
          sli.resize(70);  // inside the DLIH block's icon data kind
          return sli;
      }(),
      "damaged .sli file: the file ends before the DLIH block's arrangement bytes", ""},
-    {"cut_sheet.sli", SliAround(BytesOf("t"), 2, 2, kCutSheet),
+    {"cut_sheet.sli", SliFile(BytesOf("t"), 2, 2, kCutSheet),
      "the sheet inside: the file ends inside the IDAT chunk at offset 33", ""},
 };
 

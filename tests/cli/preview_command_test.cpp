@@ -8,6 +8,7 @@
 #include "cli_run.h"
 #include "platform/bitmap.h"
 #include "png/zyl_png.h"
+#include "support/pattern_sheets.h"
 #include "support/png_chunks.h"
 #include "support/temp_dir.h"
 
@@ -17,28 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RunCli;
 
-// A colour per sheet pixel, so that a preview pixel tells which sheet pixel it shows.
-TColor SheetColor(int x, int y) {
-    return RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(128 + (x >> 8) + 3 * (y >> 8)));
-}
-
-std::string WriteSheet(const testing::TempDir& dir, const std::string& name, int width, int height) {
-    TBitmap sheet;
-    sheet.SetPixelFormat(pf24bit);
-    sheet.SetSize(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) sheet.Canvas().SetPixel(x, y, SheetColor(x, y));
-    TZYLPNG png;
-    png.SetImage(&sheet);
-    png.SaveToFile(dir.File(name));
-    return dir.File(name);
-}
-
-std::string WriteSli(const testing::TempDir& dir, const std::string& name, int width, int height) {
-    const std::string png = WriteSheet(dir, name + ".png", width, height);
-    EXPECT_EQ(RunCli({"sli", "pack", png, dir.File(name)}).status, 0);
-    return dir.File(name);
-}
+using testing::SheetColor;
+using testing::WritePatternSheet;
+using testing::WritePatternSli;
 
 struct Seen {
     int x;
@@ -48,10 +30,10 @@ struct Seen {
 
 TEST(PreviewCommand, EachFamilyShowsTheSheetWhereItsPageDoes) {
     testing::TempDir dir;
-    const std::string a3012ca = WriteSheet(dir, "a3012ca.png", 162, 248);
-    const std::string a5403ca = WriteSheet(dir, "a5403ca.png", 519, 371);
-    const std::string grid = WriteSli(dir, "grid.sli", 480, 258);
-    const std::string one = WriteSli(dir, "one.sli", 320, 86);
+    const std::string a3012ca = WritePatternSheet(dir, "a3012ca.png", 162, 248);
+    const std::string a5403ca = WritePatternSheet(dir, "a5403ca.png", 519, 371);
+    const std::string grid = WritePatternSli(dir, "grid.sli", 480, 258);
+    const std::string one = WritePatternSli(dir, "one.sli", 320, 86);
     struct Case {
         std::vector<std::string> arguments;
         int width;
@@ -103,7 +85,7 @@ TEST(PreviewCommand, EachFamilyShowsTheSheetWhereItsPageDoes) {
 
 TEST(PreviewCommand, ASheetFromStandardInputShowsOnStandardOutput) {
     testing::TempDir dir;
-    for (const std::string& sheet : {WriteSheet(dir, "a3012ca.png", 162, 248), WriteSli(dir, "grid.sli", 480, 258)}) {
+    for (const std::string& sheet : {WritePatternSheet(dir, "a3012ca.png", 162, 248), WritePatternSli(dir, "grid.sli", 480, 258)}) {
         ASSERT_EQ(RunCli({"preview", sheet, dir.File("file.png")}).status, 0) << sheet;
         const testing::CliRun streams = RunCli({"preview", "-", "-"}, {.input = testing::ReadBytes(sheet)});
         ASSERT_EQ(streams.status, 0) << streams.err;
@@ -118,9 +100,9 @@ TEST(PreviewCommand, ASheetFromStandardInputShowsOnStandardOutput) {
 
 TEST(PreviewCommand, WrongCommandLinesAndSheetsWriteNothing) {
     testing::TempDir dir;
-    const std::string a3012ca = WriteSheet(dir, "a3012ca.png", 162, 248);
-    const std::string square = WriteSheet(dir, "square.png", 100, 100);
-    const std::string grid = WriteSheet(dir, "grid.png", 480, 258);
+    const std::string a3012ca = WritePatternSheet(dir, "a3012ca.png", 162, 248);
+    const std::string square = WritePatternSheet(dir, "square.png", 100, 100);
+    const std::string grid = WritePatternSheet(dir, "grid.png", 480, 258);
     testing::WriteBytes(dir.File("text.png"), testing::BytesOf("not a picture"));
     const std::string out = dir.File("preview.png");
     struct Case {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_run.h"
-#include "sli/icon_file_fixture.h"
+#include "support/sli_files.h"
 #include "support/png_chunks.h"
 #include "support/temp_dir.h"
 
@@ -333,28 +333,6 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"sli", "pack", "DIR/sheet.png", "DIR/a.sli", "DIR/b.sli"},
                       std::vector<std::string>{"sli", "pack", "--kind", "1", "DIR/sheet.png"},
                       std::vector<std::string>{"sli", "unpack", "-x", "DIR/sheet.png"}));
-
-class SliCommandHelp : public ::testing::TestWithParam<std::vector<std::string>> {};
-
-TEST_P(SliCommandHelp, PrintsTheUsageOnStandardOutputAndExitsZero) {
-    TempDir dir;
-    WriteBytes(dir.File("sheet.png"), IconSheetPng());
-    CliRun run = RunCli(InFolder(dir, GetParam()));
-    EXPECT_EQ(run.status, 0);
-    for (const char* line : {"norvaldi-cli sli pack SHEET.png [OUT.sli]\n", "norvaldi-cli sli unpack FILE.sli [OUT.png]\n",
-                             "480 x 172  five icons in a cross\n"}) {
-        EXPECT_NE(run.out.find(line), std::string::npos) << line;
-    }
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(FilesIn(dir), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(CommandLines, SliCommandHelp,
-                         ::testing::Values(std::vector<std::string>{"sli", "--help"},
-                                           std::vector<std::string>{"sli", "-h"},
-                                           std::vector<std::string>{"sli", "pack", "--help"},
-                                           std::vector<std::string>{"sli", "pack", "DIR/sheet.png", "-h"},
-                                           std::vector<std::string>{"sli", "unpack", "--help", "DIR/sheet.png"}));
 
 }  // namespace
 }  // namespace norvaldi

@@ -8,16 +8,13 @@
 
 #include "cli/cli_run.h"
 #include "support/png_chunks.h"
+#include "support/png_suite.h"
 #include "support/temp_dir.h"
 
 namespace norvaldi {
 namespace {
 
 using namespace testing;
-
-std::string SuiteFile(const std::string& name) {
-    return (std::filesystem::path(NORVALDI_SOURCE_DIR) / "tests/data/pngsuite" / name).string();
-}
 
 // Runs a shell pipeline in dir; "$0" in it is the built program.
 CliRun RunPipeline(const TempDir& dir, const std::string& pipeline) {

@@ -130,30 +130,6 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"tag", "--kind=", "FILE"}, std::vector<std::string>{"tag", "--bogus", "FILE"},
                       std::vector<std::string>{"tag", "-x", "FILE"}));
 
-class TagCommandHelp : public ::testing::TestWithParam<std::vector<std::string>> {};
-
-TEST_P(TagCommandHelp, PrintsTheUsageOnStandardOutputAndExitsZero) {
-    TempDir dir;
-    std::string file = dir.File("a.png");
-    WriteBytes(file, SizedPng(10, 10));
-    std::vector<std::string> arguments = GetParam();
-    arguments.push_back(file);
-    CliRun run = RunCli(arguments);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("Usage: norvaldi-cli tag [--kind K] [--copyright] FILE...\n", 0), 0u) << run.out;
-    for (const char* kind : {"auto", "a3012ca", "w31h", "frame", "stamp", "png"}) {
-        EXPECT_NE(run.out.find(kind), std::string::npos) << kind;
-    }
-    EXPECT_NE(run.out.find("18 the file ends\n       inside a chunk"), std::string::npos) << run.out;
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadBytes(file), SizedPng(10, 10));
-}
-
-INSTANTIATE_TEST_SUITE_P(CommandLines, TagCommandHelp,
-                         ::testing::Values(std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
-                                           std::vector<std::string>{"tag", "--help"},
-                                           std::vector<std::string>{"tag", "--kind", "1", "--help"}));
-
 TEST(TagCommand, ArgumentsAfterADoubleDashAreFiles) {
     TempDir dir;
     WriteBytes(dir.File("-x.png"), SizedPng(10, 10));

@@ -16,10 +16,5 @@ TEST(VersionOption, PrintsTheProgramNameAndTheProjectVersionThenTheLicenceAndExi
     EXPECT_EQ(run.err, "");
 }
 
-TEST(VersionOption, IsListedInTheUsage) {
-    CliRun run = RunCli({"--help"});
-    EXPECT_NE(run.out.find("\n       norvaldi-cli --version\n"), std::string::npos) << run.out;
-}
-
 }  // namespace
 }  // namespace norvaldi

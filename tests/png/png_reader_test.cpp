@@ -7,7 +7,7 @@
 
 #include "platform/palette.h"
 #include "png/zyl_pixel_format.h"
-#include "png_test_file.h"
+#include "support/png_test_file.h"
 #include "progress_recorder.h"
 
 namespace norvaldi {

@@ -17,13 +17,14 @@
 #include "png/bitmap_rgba.h"
 #include "png/libpng_oracle.h"
 #include "png/png_read_stream.h"
+#include "support/png_suite.h"
 
 namespace norvaldi {
 namespace {
 
 using namespace testing;
 
-const std::filesystem::path kSuiteFolder = std::filesystem::path(NORVALDI_SOURCE_DIR) / "tests/data/pngsuite";
+const std::filesystem::path kSuiteFolder = PngSuiteFolder();
 
 enum class Outcome {
     Decodes,   // the pixels libpng gives

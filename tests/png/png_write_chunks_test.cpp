@@ -19,6 +19,7 @@ namespace norvaldi {
 namespace {
 
 using testing::Bytes;
+using testing::ChunkData;
 using testing::ParseChunks;
 using testing::ParsedChunk;
 
@@ -67,17 +68,8 @@ std::string Sequence(const Bytes& png) {
     return TypesOf(shown);
 }
 
-std::optional<Bytes> ChunkData(const Bytes& png, const std::string& type) {
-    for (const ParsedChunk& chunk : ParseChunks(png))
-        if (chunk.type == type) return chunk.data;
-    return std::nullopt;
-}
-
-Bytes HeaderData(std::uint32_t width, std::uint32_t height, std::uint8_t depth, std::uint8_t colorType,
-                 std::uint8_t interlace = 0) {
-    Bytes data = testing::Concat({testing::BigEndian32(width), testing::BigEndian32(height)});
-    data.insert(data.end(), {depth, colorType, 0, 0, interlace});
-    return data;
+Bytes HeaderData(std::uint32_t width, std::uint32_t height, std::uint8_t depth, std::uint8_t colorType) {
+    return testing::PNGHeaderData(testing::PNGHeader{width, height, depth, colorType});
 }
 
 TEST(PNGWriteChunks, A24BitBitmapWithTheDefaultsWritesTheFixedSequence) {

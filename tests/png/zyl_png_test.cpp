@@ -7,7 +7,7 @@
 
 #include "platform/palette.h"
 #include "png/png_write_stream.h"
-#include "png_test_file.h"
+#include "support/png_test_file.h"
 #include "support/png_chunks.h"
 #include "support/temp_dir.h"
 #include "support/utc_clock.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "png/zyl_read_stream.h"
@@ -21,14 +22,11 @@ TEST(ReadProgress, StagesShareTheSpanAsTheLoadOfAnImageDoes) {
     Reader reader;
     reader.SetLoadStream(stream, 0);
     reader.StartCallBack();
-    reader.SetCallBackParam(0, 0, 30);
-    EXPECT_EQ(reader.ProgressShare, 29);
+    reader.SetCallBackParam(0, 0, 30);  // 29 percent over the bytes
     reader.ReadSkipByte(50);
     reader.DoCallBack(0);  // 50 of 100 bytes of 29 percent: 14.5, truncated
 
-    reader.SetCallBackParam(1, 10, 98);
-    EXPECT_EQ(reader.ProgressBase, 29);
-    EXPECT_EQ(reader.ProgressShare, 68);
+    reader.SetCallBackParam(1, 10, 98);  // from 29 on, 68 percent over ten rows
     reader.DoCallBack(3);   // 29 + 20.4
     reader.DoCallBack(10);  // the whole share
     reader.DoCallBack(25);  // past the total: still the whole share, not reported again
@@ -37,6 +35,8 @@ TEST(ReadProgress, StagesShareTheSpanAsTheLoadOfAnImageDoes) {
     EXPECT_EQ(reader.Reported, (Reports{0, 14, 49, 97, 100}));
 }
 
+// A stage's share shows in the percent its last row reports; the next stage, given 0, takes
+// what the first left of the 99 before the end.
 TEST(ReadProgress, PercentOfZeroOrAHundredAndAboveTakesAllThatIsLeft) {
     struct Case {
         std::int32_t percent;
@@ -44,11 +44,17 @@ TEST(ReadProgress, PercentOfZeroOrAHundredAndAboveTakesAllThatIsLeft) {
     };
     const Case cases[] = {{0, 99}, {1, 0}, {30, 29}, {50, 49}, {99, 98}, {100, 99}, {150, 99}, {-5, 99}};
     for (const auto& c : cases) {
-        TZYLCustomReadStream reader;
+        Reader reader;
         reader.StartCallBack();
         reader.SetCallBackParam(1, 10, c.percent);
-        EXPECT_EQ(reader.ProgressShare, c.share) << c.percent;
-        EXPECT_EQ(reader.ProgressLeft, 99) << c.percent;
+        reader.DoCallBack(10);
+        EXPECT_EQ(reader.Reported.back(), c.share) << c.percent;
+        reader.SetCallBackParam(1, 10, 0);
+        reader.DoCallBack(10);
+        EXPECT_EQ(reader.Reported.back(), 99) << c.percent;
+        reader.EndCallBack();
+        EXPECT_EQ(reader.Reported.back(), 100) << c.percent;
+        EXPECT_TRUE(std::is_sorted(reader.Reported.begin(), reader.Reported.end())) << c.percent;
     }
 }
 
@@ -56,7 +62,6 @@ TEST(ReadProgress, ACountStageOfZeroRowsCountsAsOne) {
     Reader reader;
     reader.StartCallBack();
     reader.SetCallBackParam(1, 0, 0);
-    EXPECT_EQ(reader.ProgressTotal, 1);
     reader.DoCallBack(0);
     reader.DoCallBack(1);
     EXPECT_EQ(reader.Reported, (Reports{0, 99}));
@@ -127,17 +132,14 @@ TEST(WriteProgress, CountsHaveNoUpperClamp) {
 TEST(WriteProgress, TheModeIsAlwaysACount) {
     Writer writer;
     writer.StartCallBack();
-    writer.SetCallBackParam(0, 10, 30);
-    EXPECT_EQ(writer.ProgressMode, 1);
-    EXPECT_EQ(writer.ProgressTotal, 10);
-    writer.SetCallBackParam(1, 40, 0);  // the rows take what the header stage left
-    EXPECT_EQ(writer.ProgressBase, 29);
-    EXPECT_EQ(writer.ProgressShare, 70);
+    writer.SetCallBackParam(0, 10, 30);  // asked for bytes, counted in steps all the same
+    writer.DoCallBack(5);                // 5 of 10 steps of 29 percent: 14.5
+    writer.SetCallBackParam(1, 40, 0);   // the rows take what the header stage left: 70 from 29 on
     writer.DoCallBack(-8);  // below the base: nothing
     writer.DoCallBack(6);   // 29 + 10.5
     writer.DoCallBack(40);
     writer.EndCallBack();
-    EXPECT_EQ(writer.Reported, (Reports{0, 39, 99, 100}));
+    EXPECT_EQ(writer.Reported, (Reports{0, 14, 39, 99, 100}));
 }
 
 TEST(WriteProgress, HugeCountsReportAHighPercentNotAWrappedOne) {

@@ -229,7 +229,8 @@ TEST(ReadStreamBuffer, IntegersThatStraddleTheBufferEndReadAsAnywhereElse) {
             EXPECT_EQ(ReadValue(reader, c), Expected(bytes, static_cast<std::size_t>(at), c)) << c.name << " " << before;
             EXPECT_EQ(reader.Consumed, at + c.size);
             EXPECT_EQ(reader.Read1Byte(), bytes[static_cast<std::size_t>(at + c.size)]) << c.name;
-            EXPECT_EQ(stream.Position(), reader.StartPos + reader.Consumed + reader.BufCount);
+            reader.FlushStream();
+            EXPECT_EQ(stream.Position(), at + c.size + 1) << "the stream stands right after what was read";
         }
     }
 }
@@ -270,27 +271,49 @@ TEST(ReadStreamBuffer, LargeBlocksGoStraightToTheDestinationExceptTheirLastBuffe
     }
 }
 
-TEST(ReadStreamBuffer, KeepsTheStreamAtStartPlusConsumedPlusBuffered) {
-    Bytes bytes = PatternBytes(150'000);
+// Whatever the buffer holds, the stream is never read past the range asked for, and once the
+// reader is done it stands right after the bytes handed out or skipped.
+TEST(ReadStreamBuffer, ReadsNothingPastItsRangeAndLeavesTheStreamAfterWhatItConsumed) {
+    constexpr std::int64_t kStart = 3;
+    constexpr std::int32_t kRange = 100'000;
+    const Bytes bytes = PatternBytes(150'000);
     TRecordingStream stream(bytes);
-    stream.SetPosition(3);
+    stream.SetPosition(kStart);
     TZYLCustomReadStream reader;
-    reader.SetLoadStream(stream, 0);
-    auto expectInvariant = [&](const char* step) {
-        EXPECT_EQ(stream.Position(), 3 + reader.Consumed + reader.BufCount) << step;
-        EXPECT_LE(reader.Consumed + reader.BufCount, reader.DataSize) << step;
+    reader.SetLoadStream(stream, kRange);
+    std::int64_t consumed = 0;
+    auto expectWithinRange = [&](const char* step) {
+        EXPECT_LE(stream.Position(), kStart + kRange) << step;
+        std::int64_t requested = 0;
+        for (std::int64_t n : stream.Reads) requested += n;
+        EXPECT_LE(requested, kRange) << step;
     };
-    expectInvariant("start");
+    auto bigEndianAt = [&](std::int64_t at) {
+        std::uint32_t value = 0;
+        for (std::int64_t i = 0; i < 4; ++i) value = (value << 8) | bytes[static_cast<std::size_t>(at + i)];
+        return value;
+    };
+
+    expectWithinRange("start");
     reader.ReadSkipByte(65'530);
-    reader.ReadMDword();
-    expectInvariant("skip and dword");
-    reader.ReadMDword();
-    expectInvariant("refill");
-    Bytes block(70'000);
-    reader.ReadByte(block.data(), 70'000);
-    expectInvariant("block");
-    reader.ReadSkipByte(10'000);
-    expectInvariant("skip past the buffer");
+    consumed += 65'530;
+    EXPECT_EQ(static_cast<std::uint32_t>(reader.ReadMDword()), bigEndianAt(kStart + consumed));
+    consumed += 4;
+    expectWithinRange("skip and dword");
+    EXPECT_EQ(static_cast<std::uint32_t>(reader.ReadMDword()), bigEndianAt(kStart + consumed));
+    consumed += 4;
+    expectWithinRange("refill");
+    Bytes block(30'000);
+    reader.ReadByte(block.data(), 30'000);
+    const auto from = bytes.begin() + kStart + consumed;
+    EXPECT_TRUE(block == Bytes(from, from + 30'000));
+    consumed += 30'000;
+    expectWithinRange("block");
+    reader.ReadSkipByte(4'000);
+    consumed += 4'000;
+    expectWithinRange("skip to near the range's end");
+    reader.FlushStream();
+    EXPECT_EQ(stream.Position(), kStart + consumed);
 }
 
 TEST(ReadStreamBuffer, RangesBeyond32BitsAreCutOrRefused) {

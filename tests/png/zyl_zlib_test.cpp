@@ -11,19 +11,14 @@
 #include <vector>
 
 #include "reference_filters.h"
+#include "support/zlib_streams.h"
 
 namespace norvaldi {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Deflate(const Bytes& data, int level = 6) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    Bytes compressed(size);
-    EXPECT_EQ(compress2(compressed.data(), &size, data.data(), static_cast<uLong>(data.size()), level), Z_OK);
-    compressed.resize(size);
-    return compressed;
-}
+using testing::Deflate;
 
 // Compressible but not trivial: runs and noise, as image rows are.
 Bytes SampleData(std::size_t n, unsigned seed) {

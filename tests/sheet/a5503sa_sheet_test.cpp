@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/pattern_sheets.h"
+
 namespace norvaldi {
 
 void PrintTo(const TMenuCursor& cursor, std::ostream* out) { *out << "(" << cursor.Col << ", " << cursor.Row << ")"; }
@@ -17,17 +19,9 @@ void PrintTo(const TMenuCursor& cursor, std::ostream* out) { *out << "(" << curs
 namespace a5503sa {
 namespace {
 
-// A colour of its own for every pixel of a sheet up to 480 x 258.
-TColor SheetColor(int x, int y) {
-    return RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>((x >> 8) | ((y >> 8) << 1)));
-}
+using testing::SheetColor;
 
-void MakeSheet(TBitmap& sheet, int width, int height) {
-    sheet.SetPixelFormat(pf24bit);
-    sheet.SetSize(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) sheet.Canvas().SetPixel(x, y, SheetColor(x, y));
-}
+void MakeSheet(TBitmap& sheet, int width, int height) { testing::MakePatternSheet(sheet, width, height); }
 
 struct SheetMenu {
     int width;

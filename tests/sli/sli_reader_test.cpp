@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sli/icon_file_fixture.h"
+#include "support/sli_files.h"
 #include "sli/sli_reader.h"
 
 namespace norvaldi {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/stream.h"
-#include "sli/icon_file_fixture.h"
+#include "support/sli_files.h"
 #include "sli/sli_writer.h"
 
 namespace norvaldi {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,9 +52,24 @@ inline Bytes ChunkPrefix(const Bytes& chunk, std::size_t count) {
     return Bytes(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
+// The fields of an IHDR chunk, each as the file stores it.
+struct PNGHeader {
+    std::uint32_t Width = 1;
+    std::uint32_t Height = 1;
+    std::uint8_t Depth = 8;
+    std::uint8_t ColorType = 0;
+    std::uint8_t Compression = 0;
+    std::uint8_t Filter = 0;
+    std::uint8_t Interlace = 0;
+};
+
+inline Bytes PNGHeaderData(const PNGHeader& h) {
+    return Concat({BigEndian32(h.Width), BigEndian32(h.Height), {h.Depth, h.ColorType, h.Compression, h.Filter, h.Interlace}});
+}
+
 // IHDR data of an 8-bit truecolour image (deflate, adaptive filtering).
 inline Bytes IhdrData(std::uint32_t width, std::uint32_t height, std::uint8_t interlace = 0) {
-    return Concat({BigEndian32(width), BigEndian32(height), {8, 2, 0, 0, interlace}});
+    return PNGHeaderData(PNGHeader{width, height, 8, 2, 0, 0, interlace});
 }
 
 inline Bytes Ihdr(std::uint32_t width, std::uint32_t height, std::uint8_t interlace = 0) {
@@ -103,6 +119,31 @@ inline std::vector<ParsedChunk> ParseChunks(const Bytes& png) {
     }
     return chunks;
 }
+
+// The first chunk of the type; null when there is none.
+inline const ParsedChunk* FindChunk(const std::vector<ParsedChunk>& chunks, std::string_view type) {
+    for (const ParsedChunk& chunk : chunks)
+        if (chunk.type == type) return &chunk;
+    return nullptr;
+}
+
+// The data of the first chunk of the type; none when the file has no such chunk.
+inline std::optional<Bytes> ChunkData(const Bytes& png, std::string_view type) {
+    const std::vector<ParsedChunk> chunks = ParseChunks(png);
+    const ParsedChunk* chunk = FindChunk(chunks, type);
+    if (chunk == nullptr) return std::nullopt;
+    return chunk->data;
+}
+
+// The data of all IDAT chunks joined in file order: the image's compressed stream.
+inline Bytes ImageData(const std::vector<ParsedChunk>& chunks) {
+    Bytes stream;
+    for (const ParsedChunk& chunk : chunks)
+        if (chunk.type == "IDAT") stream.insert(stream.end(), chunk.data.begin(), chunk.data.end());
+    return stream;
+}
+
+inline Bytes ImageData(const Bytes& png) { return ImageData(ParseChunks(png)); }
 
 // The chunk types in order, "IHDR tEXt IDAT IEND", for readable failure messages.
 inline std::string ChunkTypes(const Bytes& png) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "support/png_chunks.h"
@@ -31,13 +32,21 @@ inline Bytes IconSliFile() {
     });
 }
 
-// The .sli file a writer must give for these title bytes, arrangement bytes and PNG.
-inline Bytes SliFile(std::string_view title, std::uint8_t first, std::uint8_t second, const Bytes& png) {
-    Bytes icon = IconSliFile();
-    Bytes header(icon.begin(), icon.begin() + 48);
-    return Concat({header, BigEndian32(static_cast<std::uint32_t>(title.size() + 8)), BytesOf("TITL"), BytesOf(title),
-                   BigEndian32(24), BytesOf("DLIH"), BytesOf("SANYO-ICD001"), {first, second, 0, 0},
+// An .sli file laid out byte by byte around png, with the title's bytes and the arrangement
+// bytes: the file a writer must give for them. dlihLength, where given, replaces the DLIH
+// block's length, for readers that must refuse it.
+inline Bytes SliFile(const Bytes& title, std::uint8_t first, std::uint8_t second, const Bytes& png,
+                     std::optional<std::uint32_t> dlihLength = std::nullopt) {
+    const Bytes icon = IconSliFile();
+    const Bytes header(icon.begin(), icon.begin() + 48);
+    return Concat({header, BigEndian32(static_cast<std::uint32_t>(title.size() + 8)), BytesOf("TITL"), title,
+                   BigEndian32(dlihLength.value_or(24)), BytesOf("DLIH"), BytesOf("SANYO-ICD001"), {first, second, 0, 0},
                    BigEndian32(static_cast<std::uint32_t>(png.size() + 8)), BytesOf("DLID"), png});
+}
+
+inline Bytes SliFile(std::string_view title, std::uint8_t first, std::uint8_t second, const Bytes& png,
+                     std::optional<std::uint32_t> dlihLength = std::nullopt) {
+    return SliFile(BytesOf(title), first, second, png, dlihLength);
 }
 
 // "アイコン" in Shift-JIS.

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "png/zyl_adam7.h"
 #include "support/png_chunks.h"
+#include "support/zlib_streams.h"
 
 namespace norvaldi::testing {
 
@@ -22,32 +21,6 @@ inline void AppendMDword(PNGBytes& out, std::uint32_t value) {
 inline void AppendMWord(PNGBytes& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> 8));
     out.push_back(static_cast<std::uint8_t>(value));
-}
-
-struct PNGHeader {
-    std::uint32_t Width = 1;
-    std::uint32_t Height = 1;
-    std::uint8_t Depth = 8;
-    std::uint8_t ColorType = 0;
-    std::uint8_t Compression = 0;
-    std::uint8_t Filter = 0;
-    std::uint8_t Interlace = 0;
-};
-
-inline PNGBytes PNGHeaderData(const PNGHeader& h) {
-    PNGBytes out;
-    AppendMDword(out, h.Width);
-    AppendMDword(out, h.Height);
-    out.insert(out.end(), {h.Depth, h.ColorType, h.Compression, h.Filter, h.Interlace});
-    return out;
-}
-
-inline PNGBytes Deflate(const PNGBytes& raw) {
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    PNGBytes out(size);
-    compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION);
-    out.resize(size);
-    return out;
 }
 
 // The first ten bytes of a compressed stream that would go on to give far more rows.
