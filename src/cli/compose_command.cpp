@@ -18,12 +18,15 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/folder_files.h"
+#include "platform/palette.h"
 #include "platform/path.h"
 #include "platform/stream.h"
 #include "png/png_chunks.h"
 #include "png/zyl_png.h"
 #include "sheet/a5403ca_sheet.h"
 #include "sheet/a5503sa_sheet.h"
+#include "sheet/cell_fitting.h"
+#include "sheet/colour_quantizer.h"
 #include "sheet/icon_sheet.h"
 #include "sheet/sheet_compose.h"
 #include "sli/sli_writer.h"
@@ -52,11 +55,30 @@ void ExplainCompose(std::ostream& out) {
         << "              each with its selected picture, make the 320 x 86, 480 x 172 or\n"
         << "              480 x 258 sheet. An OUT ending in .sli is packed as by sli pack;\n"
         << "              any other OUT is the sheet as a PNG file, untagged.\n"
-        << "  --fit             scale pictures of another size to their cells (repeating\n"
-        << "                    or dropping pixels); without it they are an error\n"
-        << "  --transparent C   the sheet's transparent colour: -1 or 0xBBGGRR\n"
-        << "  --palette         an 8-bit palette sheet instead of a 24-bit RGB one; an\n"
-        << "                    error when the sheet has more than 256 colours\n";
+        << "  Pictures of another size than their cell are an error unless one of these\n"
+        << "  sizes them (a picture of the cell's size is placed unchanged by all):\n"
+        << "  --fit             keep the aspect and fit the whole picture in the cell,\n"
+        << "                    centred; the rest of the cell is padding\n"
+        << "  --fill            keep the aspect and cover the cell, cropping what overflows\n"
+        << "                    evenly from both sides\n"
+        << "  --stretch         to the cell's size, the aspect ignored\n"
+        << "  --pixel-art       enlarge by the largest whole factor that fits, every pixel\n"
+        << "                    repeated, padded as --fit (a larger picture is reduced as\n"
+        << "                    --fit reduces it)\n"
+        << "                    Reductions are antialiased (Lanczos); enlargements smooth.\n"
+        << "  --transparent C   the sheet's transparent colour: -1 or 0xBBGGRR. Padding and\n"
+        << "                    pixels of less than half alpha take it; a picture without\n"
+        << "                    alpha is transparent where it has this colour. An opaque\n"
+        << "                    pixel that would come out as it has its blue moved by one.\n"
+        << "  --background C    what padding (without --transparent) and partly transparent\n"
+        << "                    pixels show: -1 or 0xBBGGRR; white unless given\n"
+        << "  --palette         an 8-bit palette sheet instead of a 24-bit RGB one; a sheet\n"
+        << "                    of more colours than the palette holds is reduced to them,\n"
+        << "                    the transparent colour kept exact as entry 0\n"
+        << "  --colors N        the most palette entries, 2 to 256 (256 unless given),\n"
+        << "                    the transparent one included; implies --palette\n"
+        << "  --dither          spread each pixel's colour error over its neighbours when\n"
+        << "                    colours are reduced (Floyd-Steinberg); implies --palette\n";
 }
 
 constexpr std::string_view kComposeSynopsis[] = {
@@ -128,10 +150,23 @@ struct ComposeRequest {
     const ComposeFamily* family = nullptr;
     std::array<std::vector<std::string>, kPictureLists> lists;
     std::string output;
-    bool fit = false;
+    std::optional<TSizing> sizing;  // none: every picture must have its cell's size
+    bool pixelArt = false;
     bool palette = false;
-    TColor transColor = clNone;
+    bool dither = false;
+    int colours = kMaxPaletteEntries;
+    TCellColours cellColours;
 };
+
+// The options that size pictures to their cells; --pixel-art may stand beside --fit, whose
+// padding it shares.
+struct SizingOption {
+    std::string_view name;
+    TSizing sizing;
+};
+constexpr SizingOption kSizingOptions[] = {
+    {"--fit", TSizing::Fit}, {"--fill", TSizing::Fill}, {"--stretch", TSizing::Stretch}, {"--pixel-art", TSizing::PixelArt}};
+
 
 // Where the command line reader puts what it takes.
 struct ComposeCommandLine {
@@ -150,30 +185,73 @@ std::optional<int> ReadPictureList(Arguments arguments, std::size_t& at, std::si
     return std::nullopt;
 }
 
-std::optional<int> ReadTransparentColour(Arguments arguments, std::size_t& at, const Option& option,
-                                         ComposeRequest& request) {
+// --transparent and --background: an RGB colour or -1. The palette of a composed sheet is made
+// from its colours, so an index would name nothing.
+std::optional<int> ReadRgbColour(Arguments arguments, std::size_t& at, const Option& option, TColor& colour) {
     const std::optional<std::string_view> value = OptionValue(option, arguments, at);
-    // The palette of a composed sheet is made from its colours, so an index would name nothing.
-    const std::optional<TColor> colour = value ? ParseColor(*value) : std::nullopt;
-    if (!colour || IsPaletteIndex(*colour)) return UsageError(kComposeHelp, "--transparent takes -1 or 0xBBGGRR");
-    request.transColor = *colour;
+    const std::optional<TColor> parsed = value ? ParseColor(*value) : std::nullopt;
+    if (!parsed || IsPaletteIndex(*parsed)) {
+        return UsageError(kComposeHelp, std::string(option.name) + " takes -1 or 0xBBGGRR");
+    }
+    colour = *parsed;
     return std::nullopt;
+}
+
+std::optional<int> ReadColourCount(Arguments arguments, std::size_t& at, const Option& option, ComposeRequest& request) {
+    const std::optional<std::string_view> value = OptionValue(option, arguments, at);
+    const std::optional<int> count = value ? ParseWhole<int>(*value) : std::nullopt;
+    if (!count || *count < 2 || *count > kMaxPaletteEntries) return UsageError(kComposeHelp, "--colors takes 2 to 256");
+    request.colours = *count;
+    request.palette = true;
+    return std::nullopt;
+}
+
+std::optional<int> ReadSizing(std::optional<TSizing>& sizing, bool& pixelArt, TSizing chosen) {
+    if (chosen == TSizing::PixelArt) {
+        pixelArt = true;
+    } else if (sizing && *sizing != chosen) {
+        return UsageError(kComposeHelp, "--fit, --fill and --stretch exclude each other");
+    } else {
+        sizing = chosen;
+    }
+    if (pixelArt && sizing && *sizing != TSizing::Fit) {
+        return UsageError(kComposeHelp, "--pixel-art pads as --fit does; it goes with neither --fill nor --stretch");
+    }
+    return std::nullopt;
+}
+
+// The options that take no value.
+std::optional<int> ReadSwitch(std::string_view argument, ComposeRequest& request) {
+    const Option option = SplitOption(argument);
+    const auto sizing = std::ranges::find(kSizingOptions, option.name, &SizingOption::name);
+    bool* setting = option.name == "--palette" ? &request.palette : option.name == "--dither" ? &request.dither : nullptr;
+    if (sizing == std::ranges::end(kSizingOptions) && setting == nullptr) return UnknownOptionError(kComposeHelp, argument);
+    if (option.value) return UsageError(kComposeHelp, std::string(option.name) + " takes no value");
+    if (setting != nullptr) {
+        *setting = true;
+        request.palette = true;
+        return std::nullopt;
+    }
+    return ReadSizing(request.sizing, request.pixelArt, sizing->sizing);
 }
 
 std::optional<int> ReadComposeOption(Arguments arguments, std::size_t& at, ComposeCommandLine& line) {
     const Option option = SplitOption(arguments[at]);
-    const auto& options = line.request.family->options;
+    ComposeRequest& request = line.request;
+    const auto& options = request.family->options;
     const auto list = std::ranges::find(options, option.name);
     if (list != options.end()) {
         return ReadPictureList(arguments, at, static_cast<std::size_t>(list - options.begin()), option, line);
     }
-    if (option.name == "--transparent") return ReadTransparentColour(arguments, at, option, line.request);
-    bool* setting = option.name == "--fit" ? &line.request.fit : option.name == "--palette" ? &line.request.palette
-                                                                                              : nullptr;
-    if (setting == nullptr) return UnknownOptionError(kComposeHelp, arguments[at]);
-    if (option.value) return UsageError(kComposeHelp, std::string(option.name) + " takes no value");
-    *setting = true;
-    return std::nullopt;
+    if (option.name == "--transparent") return ReadRgbColour(arguments, at, option, request.cellColours.transColor);
+    if (option.name == "--background") {
+        std::optional<int> status = ReadRgbColour(arguments, at, option, request.cellColours.background);
+        // -1, no colour of its own, keeps the default.
+        if (request.cellColours.background == clNone) request.cellColours.background = clWhite;
+        return status;
+    }
+    if (option.name == "--colors") return ReadColourCount(arguments, at, option, request);
+    return ReadSwitch(arguments[at], request);
 }
 
 // OUT is the last file of the command line: a file of its own, or else the last one the lists
@@ -257,36 +335,47 @@ std::optional<int> PlanSheet(ComposeRequest& request, std::optional<SheetPlan>& 
 // A reason of the command's own, in the form of the program's other failures.
 void ReportError(const std::string& file, const std::string& message) { ReportFailure(file, Exception(message)); }
 
-// Loads the pictures of the plan in order; false when any cannot be loaded or, without --fit,
-// has another size than its cell. Every such file is reported.
-bool LoadPictures(const ComposeRequest& request, const SheetPlan& plan, std::vector<std::unique_ptr<TBitmap>>& pictures,
-                  std::vector<TCellPicture>& placed) {
-    bool allFit = true;
+// How the pictures are sized: as asked, and at their own size (which every sizing keeps) when
+// nothing was asked.
+TSizing SizingOf(const ComposeRequest& request) {
+    if (request.pixelArt) return TSizing::PixelArt;
+    return request.sizing.value_or(TSizing::Stretch);
+}
+
+// Loads one picture with its alpha and paints it into its cell; false, with the file reported,
+// when it cannot be loaded or, with no sizing asked for, has another size than its cell.
+bool PaintPicture(const ComposeRequest& request, const std::string& file, const PictureGroup& group,
+                  const TRect& cell, TBitmap& sheet) {
+    TZYLPNG png;
+    try {
+        TFileStream stream(file, fmOpenRead | fmShareDenyWrite);
+        png.LoadFromStream(stream);
+    } catch (const Exception& error) {
+        ReportFailure(file, error);
+        return false;
+    }
+    const TBitmap& picture = png.GetImage();
+    if (!request.sizing && !request.pixelArt && (picture.Width() != cell.Width() || picture.Height() != cell.Height())) {
+        ReportError(file, SizeText(picture.Width(), picture.Height()) + " pixels, but a " + std::string(group.picture) +
+                              " is " + SizeText(cell.Width(), cell.Height()) + " (--fit scales it to that)");
+        return false;
+    }
+    const TCellPicture loaded{&picture, png.HasAlpha ? &png.GetAlphaBitmap() : nullptr};
+    PaintCell(sheet, cell, loaded, SizingOf(request), request.cellColours);
+    return true;
+}
+
+// Paints the pictures of the plan into sheet in order, one loaded at a time; false when any
+// failed. Every such file is reported.
+bool PaintPictures(const ComposeRequest& request, const SheetPlan& plan, TBitmap& sheet) {
+    bool allPainted = true;
     for (std::size_t list = 0; list < kPictureLists; ++list) {
         const PictureGroup& group = plan.groups[list];
         for (std::size_t i = 0; i < group.cells.size(); ++i) {
-            const std::string& file = request.lists[list][i];
-            const TRect& cell = group.cells[i];
-            auto picture = std::make_unique<TBitmap>();
-            try {
-                LoadPictureFile(file, *picture);
-            } catch (const Exception& error) {
-                ReportFailure(file, error);
-                allFit = false;
-                continue;
-            }
-            if (!request.fit && (picture->Width() != cell.Width() || picture->Height() != cell.Height())) {
-                ReportError(file, SizeText(picture->Width(), picture->Height()) + " pixels, but a " +
-                                      std::string(group.picture) + " is " + SizeText(cell.Width(), cell.Height()) +
-                                      " (--fit scales it to that)");
-                allFit = false;
-                continue;
-            }
-            placed.push_back({picture.get(), cell});
-            pictures.push_back(std::move(picture));
+            allPainted = PaintPicture(request, request.lists[list][i], group, group.cells[i], sheet) && allPainted;
         }
     }
-    return allFit;
+    return allPainted;
 }
 
 // The sheet to save and its transparent colour value: the composed sheet itself, or its palette
@@ -296,18 +385,15 @@ struct SheetToSave {
     TColor transColor = clNone;
 };
 
-bool MakePaletteSheet(const ComposeRequest& request, SheetToSave& toSave) {
+// The sheet's own colours when they fit the palette asked for, else the colours it is reduced to.
+void MakePaletteSheet(const ComposeRequest& request, SheetToSave& toSave) {
+    const TColor transColor = request.cellColours.transColor;
     std::vector<TColor> leading;
-    if (request.transColor != clNone) leading.push_back(request.transColor);
-    TPaletteSheet palette = ToPaletteSheet(*toSave.sheet, leading);
-    if (!palette.sheet) {
-        ReportError(request.output, "the sheet has " + std::to_string(palette.colourCount) +
-                                        " colours; a palette sheet (--palette) holds 256 at most");
-        return false;
-    }
-    toSave.sheet = std::move(palette.sheet);
-    if (request.transColor != clNone) toSave.transColor = PaletteIndex(0);
-    return true;
+    if (transColor != clNone) leading.push_back(transColor);
+    TPaletteSheet exact = ToPaletteSheet(*toSave.sheet, leading);
+    const bool fits = exact.sheet && exact.colourCount <= static_cast<std::size_t>(request.colours);
+    toSave.sheet = fits ? std::move(exact.sheet) : ReduceColours(*toSave.sheet, {request.colours, transColor, request.dither});
+    if (transColor != clNone) toSave.transColor = PaletteIndex(0);
 }
 
 // An A5503SA sheet goes into an .sli file when OUT says so, titled by OUT's name; else it stays
@@ -348,11 +434,10 @@ int Compose(const ComposeRequest& request, const SheetPlan& plan) {
         ReportError(request.output, "the output would replace one of the pictures");
         return kExitFailed;
     }
-    std::vector<std::unique_ptr<TBitmap>> pictures;
-    std::vector<TCellPicture> placed;
-    if (!LoadPictures(request, plan, pictures, placed)) return kExitFailed;
-    SheetToSave toSave{ComposeSheet(plan.width, plan.height, placed), request.transColor};
-    if (request.palette && !MakePaletteSheet(request, toSave)) return kExitFailed;
+    SheetToSave toSave{BlankSheet(plan.width, plan.height, request.cellColours.background),
+                       request.cellColours.transColor};
+    if (!PaintPictures(request, plan, *toSave.sheet)) return kExitFailed;
+    if (request.palette) MakePaletteSheet(request, toSave);
     bool saved = false;
     const bool done = StepSucceeds(request.output, [&] { saved = SaveSheet(request, plan, toSave); });
     return done && saved ? kExitDone : kExitFailed;

@@ -44,15 +44,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TBitmap> ComposeSheet(int width, int height, std::span<const TCellPicture> pictures) {
+std::unique_ptr<TBitmap> BlankSheet(int width, int height, TColor background) {
     auto sheet = std::make_unique<TBitmap>();
     sheet->SetPixelFormat(pf24bit);
     sheet->SetSize(width, height);
-    sheet->Canvas().BrushColor = clWhite;
+    sheet->Canvas().BrushColor = background;
     sheet->Canvas().FillRect(WholeOf(*sheet));
-    for (const TCellPicture& placed : pictures) {
-        sheet->Canvas().CopyRect(placed.cell, *placed.picture, WholeOf(*placed.picture));
-    }
     return sheet;
 }
 

@@ -11,16 +11,8 @@ namespace norvaldi {
 
 // Sheets put together from one picture per cell, as an icon designer draws them.
 
-// A picture and the sheet cell it fills. The picture is the caller's.
-struct TCellPicture {
-    const TBitmap* picture;
-    TRect cell;
-};
-
-// A white 24-bit sheet of width x height with every picture copied into its cell; a picture of
-// another size than its cell is scaled to it by repeating or dropping pixels, as the icon tool's
-// stretched copies are.
-std::unique_ptr<TBitmap> ComposeSheet(int width, int height, std::span<const TCellPicture> pictures);
+// A 24-bit sheet of width x height in the background colour, for PaintCell to fill.
+std::unique_ptr<TBitmap> BlankSheet(int width, int height, TColor background = clWhite);
 
 // The palette form of a sheet: its colours and, when they fit a palette, the sheet in 8 bits.
 struct TPaletteSheet {

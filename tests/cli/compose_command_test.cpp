@@ -13,6 +13,7 @@
 #include "platform/palette.h"
 #include "png/zyl_png.h"
 #include "sli/sli_reader.h"
+#include "support/picture_psnr.h"
 #include "support/png_chunks.h"
 #include "support/temp_dir.h"
 
@@ -233,35 +234,41 @@ TEST(ComposeCommand, APictureOfTheWrongSizeIsAnErrorUnlessFitScalesIt) {
         int height;
         std::vector<PictureList> lists;  // the right sizes; the wrong picture's cell first
         std::string message;
+        TRect fitted;              // where --fit puts the picture in its cell; the rest is white
     };
     const std::vector<Case> cases = {
         {"a5503sa", "--normal", 40, 43,
          {{"--normal", 80, 86, A5503SACells(kOneIcon, 0)}, {"--selected", 80, 86, A5503SACells(kOneIcon, 3)}},
-         "40 x 43 pixels, but a normal picture is 80 x 86"},
+         "40 x 43 pixels, but a normal picture is 80 x 86", At(0, 0, 80, 86)},
         {"a5503sa", "--selected", 160, 172,
          {{"--normal", 80, 86, A5503SACells(kOneIcon, 0)}, {"--selected", 80, 86, A5503SACells(kOneIcon, 3)}},
-         "160 x 172 pixels, but a selected picture is 80 x 86"},
+         "160 x 172 pixels, but a selected picture is 80 x 86", At(0, 0, 80, 86)},
         {"a3012ca", "--big", 55, 37,
          {{"--small", 38, 25, MenuCells([](int c, int r) { return At(38 * c, 25 * r, 38, 25); })},
           {"--big", 54, 37, MenuCells([](int c, int r) { return At(54 * c, 100 + 37 * r, 54, 37); })}},
-         "55 x 37 pixels, but a big icon is 54 x 37"},
+         "55 x 37 pixels, but a big icon is 54 x 37", At(0, 0, 54, 36)},
         {"a5403ca", "--base", 120, 160,
          {{"--base", 240, 320, {At(0, 0, 240, 320)}},
           {"--selected", 92, 92, MenuCells([](int c, int r) { return At(241 + 93 * c, 93 * r, 92, 92); })}},
-         "120 x 160 pixels, but a base screen is 240 x 320"},
+         "120 x 160 pixels, but a base screen is 240 x 320", At(0, 0, 240, 320)},
+        {"a5503sa", "--normal", 160, 43,
+         {{"--normal", 80, 86, A5503SACells(kOneIcon, 0)}, {"--selected", 80, 86, A5503SACells(kOneIcon, 3)}},
+         "160 x 43 pixels, but a normal picture is 80 x 86", At(0, 32, 80, 22)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family + " " + c.wrongOption);
         std::vector<std::string> arguments = {"compose", c.family};
         std::string wrong;
         TRect wrongCell;
+        TColor wrongColour = clNone;
         int index = 0;
         for (const PictureList& list : c.lists) {
             arguments.push_back(list.option);
             for (std::size_t i = 0; i < list.cells.size(); ++i) {
                 const std::string name = dir.File(list.option.substr(2) + std::to_string(i) + ".png");
                 if (i == 0 && list.option == c.wrongOption) {
-                    wrong = WritePattern(name, c.width, c.height);
+                    wrongColour = UniqueColor(index);
+                    wrong = WriteFilled(name, c.width, c.height, wrongColour);
                     wrongCell = list.cells[0];
                 } else {
                     WriteFilled(name, list.width, list.height, UniqueColor(index));
@@ -283,12 +290,14 @@ TEST(ComposeCommand, APictureOfTheWrongSizeIsAnErrorUnlessFitScalesIt) {
         ASSERT_EQ(fitted.status, 0) << fitted.err;
         TBitmap sheet;
         LoadPng(testing::ReadBytes(out), sheet);
-        // Destination pixel (dx, dy) takes source pixel (dx * w / cellWidth, dy * h / cellHeight).
-        for (int dy = 0; dy < wrongCell.Height(); ++dy)
-            for (int dx = 0; dx < wrongCell.Width(); ++dx)
-                ASSERT_EQ(sheet.Canvas().Pixel(wrongCell.Left + dx, wrongCell.Top + dy),
-                          PatternColor(dx * c.width / wrongCell.Width(), dy * c.height / wrongCell.Height()))
+        // The picture's one colour covers its box exactly, the padding is white.
+        for (int dy = 0; dy < wrongCell.Height(); ++dy) {
+            for (int dx = 0; dx < wrongCell.Width(); ++dx) {
+                const bool inBox = dx >= c.fitted.Left && dx < c.fitted.Right && dy >= c.fitted.Top && dy < c.fitted.Bottom;
+                ASSERT_EQ(sheet.Canvas().Pixel(wrongCell.Left + dx, wrongCell.Top + dy), inBox ? wrongColour : clWhite)
                     << dx << ", " << dy;
+            }
+        }
         fs::remove(out);
     }
 }
@@ -358,23 +367,137 @@ TEST(ComposeCommand, PaletteWritesAnEightBitSheetOfExactlyItsColoursWithTheTrans
     }
 }
 
-TEST(ComposeCommand, PaletteRefusesASheetOfMoreThan256Colours) {
-    testing::TempDir dir;
-    std::vector<std::string> arguments = {"compose", "a5403ca", "--palette", "--base",
-                                          WritePattern(dir.File("base.png"), 240, 320), "--selected"};
-    for (int i = 0; i < 12; ++i) arguments.push_back(WriteFilled(dir.File(std::to_string(i) + ".png"), 92, 92, UniqueColor(i)));
-    const std::string out = dir.File("sheet.png");
-    arguments.push_back(out);
-    const testing::CliRun run = RunCli(arguments);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(out + ": the sheet has "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(" colours; a palette sheet (--palette) holds 256 at most"), std::string::npos) << run.err;
-    EXPECT_FALSE(fs::exists(out));
+// Every family, its pictures of another size and of thousands of colours between them.
+struct FamilyPictures {
+    std::string family;
+    std::vector<std::pair<std::string, int>> lists;  // option, number of pictures
+};
 
-    arguments.erase(arguments.begin() + 2);
-    ASSERT_EQ(RunCli(arguments).status, 0) << "without --palette the same sheet is 24-bit RGB";
-    const auto chunks = testing::ParseChunks(testing::ReadBytes(out));
-    EXPECT_EQ(chunks[0].data[9], 2) << "colour type: RGB";
+std::vector<std::string> WritePatternPictures(const testing::TempDir& dir, const FamilyPictures& family) {
+    std::vector<std::string> arguments = {"compose", family.family};
+    for (const auto& [option, count] : family.lists) {
+        arguments.push_back(option);
+        for (int i = 0; i < count; ++i) {
+            arguments.push_back(WritePattern(dir.File(option.substr(2) + std::to_string(i) + ".png"), 100 + i, 60));
+        }
+    }
+    return arguments;
+}
+
+// The chunks that carry the picture, so that runs compare apart from the time of saving.
+std::vector<Bytes> PictureChunks(const std::string& file) {
+    std::vector<Bytes> chunks;
+    for (const auto& chunk : testing::ParseChunks(testing::ReadBytes(file))) {
+        if (chunk.type == "IHDR" || chunk.type == "PLTE" || chunk.type == "tRNS" || chunk.type == "IDAT") {
+            chunks.push_back(chunk.data);
+        }
+    }
+    return chunks;
+}
+
+TEST(ComposeCommand, ColorsReducesTheSheetToThatManyEntriesWithTheTransparentColourExactAndTheSameEveryTime) {
+    const std::vector<FamilyPictures> families = {{"a3012ca", {{"--small", 12}, {"--big", 12}}},
+                                                  {"a5403ca", {{"--base", 1}, {"--selected", 12}}},
+                                                  {"a5503sa", {{"--normal", 9}, {"--selected", 9}}}};
+    for (const FamilyPictures& family : families) {
+        for (const bool dither : {false, true}) {
+            SCOPED_TRACE(family.family + (dither ? " dithered" : ""));
+            testing::TempDir dir;
+            const std::vector<std::string> pictures = WritePatternPictures(dir, family);
+            auto command = [&](std::vector<std::string> options, const std::string& out) {
+                std::vector<std::string> arguments = pictures;
+                arguments.insert(arguments.begin() + 2, options.begin(), options.end());
+                arguments.push_back(dir.File(out));
+                return arguments;
+            };
+            std::vector<std::string> options = {"--fill", "--transparent", "0x030201", "--colors", "64"};
+            if (dither) options.push_back("--dither");
+            const testing::CliRun run = RunCli(command(options, "sheet.png"));
+            ASSERT_EQ(run.status, 0) << run.err;
+            ASSERT_EQ(RunCli(command(options, "again.png")).status, 0);
+            EXPECT_EQ(PictureChunks(dir.File("again.png")), PictureChunks(dir.File("sheet.png")));
+
+            const auto chunks = testing::ParseChunks(testing::ReadBytes(dir.File("sheet.png")));
+            EXPECT_EQ(chunks[0].data[9], 3) << "colour type: palette";
+            for (const auto& chunk : chunks) {
+                if (chunk.type == "PLTE") {
+                    EXPECT_LE(chunk.data.size(), 3u * 64);
+                    EXPECT_EQ(Bytes(chunk.data.begin(), chunk.data.begin() + 3), (Bytes{1, 2, 3})) << "entry 0";
+                }
+                if (chunk.type == "tRNS") {
+                    EXPECT_EQ(chunk.data, Bytes{0}) << "entry 0 alone is transparent";
+                }
+            }
+            // Against the same sheet in full colour.
+            ASSERT_EQ(RunCli(command({"--fill", "--transparent", "0x030201"}, "full.png")).status, 0);
+            TBitmap reduced;
+            TBitmap full;
+            LoadPng(testing::ReadBytes(dir.File("sheet.png")), reduced);
+            LoadPng(testing::ReadBytes(dir.File("full.png")), full);
+            EXPECT_EQ(full.PixelFormat(), pf24bit);
+            EXPECT_GE(testing::Psnr(reduced, full), 25.0);
+        }
+    }
+}
+
+// A 32 x 32 icon: a disc of colour, some of it the transparent colour itself, in a square of
+// transparent pixels whose hidden colour is black.
+std::string WriteRgbaIcon(const std::string& fileName, TColor transparent) {
+    TBitmap image;
+    image.SetPixelFormat(pf24bit);
+    image.SetSize(32, 32);
+    TBitmap alpha;
+    alpha.SetPixelFormat(pf8bit);
+    alpha.SetSize(32, 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const bool inDisc = (x - 16) * (x - 16) + (y - 16) * (y - 16) <= 100;
+            image.Canvas().SetPixel(x, y, !inDisc ? clBlack : (x + y) % 5 == 0 ? transparent : PatternColor(x, y));
+            alpha.ScanLine(y)[x] = inDisc ? 0 : 255;  // 255 - alpha
+        }
+    }
+    TZYLPNG png;
+    png.SetImage(&image);
+    png.SetABmp(&alpha);
+    png.HasAlpha = true;
+    png.SaveToFile(fileName);
+    return fileName;
+}
+
+TEST(ComposeCommand, AnIconsTransparentPixelsTakeTheTransparentColourAndItsOpaqueOnesNever) {
+    testing::TempDir dir;
+    const TColor transparent = RGB(255, 0, 255);
+    const std::string icon = WriteRgbaIcon(dir.File("icon.png"), transparent);
+    ASSERT_EQ(testing::ParseChunks(testing::ReadBytes(icon))[0].data[9], 6) << "colour type: RGBA";
+    for (const bool palette : {false, true}) {
+        SCOPED_TRACE(palette ? "palette" : "RGB");
+        std::vector<std::string> arguments = {"compose", "a5503sa", "--fit", "--transparent", "0xFF00FF",
+                                              "--normal", icon, "--selected", icon, dir.File("sheet.png")};
+        if (palette) arguments.insert(arguments.begin() + 2, {"--colors", "16"});
+        const testing::CliRun run = RunCli(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        TBitmap sheet;
+        LoadPng(testing::ReadBytes(dir.File("sheet.png")), sheet);
+        // The icon fills an 80 x 80 box from row 3, each of its pixels 2.5 sheet pixels wide; the
+        // disc ends 10.5 pixels from its centre and resampling reaches 2 pixels further.
+        for (const int left : {0, 240}) {
+            for (int y = 0; y < 86; ++y) {
+                for (int x = 0; x < 80; ++x) {
+                    const TColor pixel = sheet.Canvas().Pixel(left + x, y);
+                    ASSERT_NE(pixel, clBlack) << x << ", " << y;
+                    const double sx = (x + 0.5) / 2.5 - 16.5;
+                    const double sy = (y - 3 + 0.5) / 2.5 - 16.5;
+                    const double distance = sx * sx + sy * sy;
+                    if (distance > 13 * 13) {
+                        ASSERT_EQ(pixel, transparent) << x << ", " << y;
+                    }
+                    if (distance < 8 * 8) {
+                        ASSERT_NE(pixel, transparent) << x << ", " << y;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(ComposeCommand, TheTransparentColourOfAnRgbSheet) {
@@ -422,6 +545,17 @@ TEST(ComposeCommand, WrongCommandLinesWriteNothing) {
         {{"compose", "a5503sa", "--transparent", "index:3", "--normal", icon, "--selected", other, out}, 2,
          "--transparent takes -1 or 0xBBGGRR"},
         {{"compose", "a5503sa", "--fit=1", "--normal", icon, "--selected", other, out}, 2, "--fit takes no value"},
+        {{"compose", "a5503sa", "--dither=1", "--normal", icon, "--selected", other, out}, 2, "--dither takes no value"},
+        {{"compose", "a5503sa", "--fit", "--fill", "--normal", icon, "--selected", other, out}, 2,
+         "--fit, --fill and --stretch exclude each other"},
+        {{"compose", "a5503sa", "--stretch", "--pixel-art", "--normal", icon, "--selected", other, out}, 2,
+         "--pixel-art pads as --fit does; it goes with neither --fill nor --stretch"},
+        {{"compose", "a5503sa", "--background", "index:3", "--normal", icon, "--selected", other, out}, 2,
+         "--background takes -1 or 0xBBGGRR"},
+        {{"compose", "a5503sa", "--colors", "1", "--normal", icon, "--selected", other, out}, 2, "--colors takes 2 to 256"},
+        {{"compose", "a5503sa", "--colors=257", "--normal", icon, "--selected", other, out}, 2, "--colors takes 2 to 256"},
+        {{"compose", "a5503sa", "--colors", "many", "--normal", icon, "--selected", other, out}, 2,
+         "--colors takes 2 to 256"},
         {{"compose", "a5503sa", out, "--normal", icon, "--selected", other, "--", dir.File("two.png")}, 2,
          "compose takes one output file, the last file on the command line"},
         // The output forgotten: the last picture would be it.
