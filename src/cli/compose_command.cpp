@@ -23,22 +23,17 @@
 #include "platform/stream.h"
 #include "png/png_chunks.h"
 #include "png/zyl_png.h"
-#include "sheet/a5403ca_sheet.h"
-#include "sheet/a5503sa_sheet.h"
 #include "sheet/cell_fitting.h"
 #include "sheet/colour_quantizer.h"
-#include "sheet/icon_sheet.h"
+#include "sheet/sheet_families.h"
 #include "sheet/sheet_compose.h"
 #include "sli/sli_writer.h"
-#include "tagger/tag_rewriter.h"
 
 namespace norvaldi::cli {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::size_t kPictureLists = 2;
 
 void ExplainCompose(std::ostream& out) {
     out << "compose       Builds a whole icon sheet from one picture per cell. Each list\n"
@@ -87,68 +82,16 @@ constexpr std::string_view kComposeSynopsis[] = {
     "compose a5503sa --normal N... --selected S... OUT",
 };
 
-// One list of a sheet's pictures: the option that names them, what one of them is (for
-// messages) and the cells they fill, in the order they are given.
-struct PictureGroup {
-    std::string_view option;
-    std::string_view picture;
-    std::vector<TRect> cells;
-};
-
+// The sheet the pictures make, and the cells each list of pictures fills, in order.
 struct SheetPlan {
-    int width;
-    int height;
-    std::array<PictureGroup, kPictureLists> groups;
+    int width = 0;
+    int height = 0;
+    std::array<std::vector<TRect>, kCellPictureKinds> cells;
 };
-
-SheetPlan A3012CAPlan() {
-    return {a3012ca::kSheetWidth,
-            a3012ca::kSheetHeight,
-            {{{"--small", "small icon", a3012ca::SmallIconCells()}, {"--big", "big icon", a3012ca::BigIconCells()}}}};
-}
-
-SheetPlan A5403CAPlan() {
-    return {a5403ca::kSheetWidth,
-            a5403ca::kSheetHeight,
-            {{{"--base", "base screen", {a5403ca::kBaseScreen}},
-              {"--selected", "selected icon", a5403ca::SelectedIconCells()}}}};
-}
-
-// The sheet follows from the number of icons.
-std::optional<SheetPlan> A5503SAPlan(std::size_t icons) {
-    const std::optional<SliSheetLayout> layout = a5503sa::SheetLayoutForIconCount(icons);
-    if (!layout) return std::nullopt;
-    const int width = static_cast<int>(layout->width);
-    const int height = static_cast<int>(layout->height);
-    return SheetPlan{width,
-                     height,
-                     {{{"--normal", "normal picture", a5503sa::NormalPictureCells(width, height)},
-                       {"--selected", "selected picture", a5503sa::SelectedPictureCells(width, height)}}}};
-}
-
-struct ComposeFamily {
-    std::string_view name;
-    std::array<std::string_view, kPictureLists> options;
-    std::uint8_t kind;  // the tag its sheets get; kKindAuto: they are not tagged
-    // The sheet for as many pictures as the first list has; nothing when no sheet holds that many.
-    std::optional<SheetPlan> (*plan)(std::size_t firstListSize);
-    std::string_view firstListSizes;  // for the message when none fits
-};
-
-const ComposeFamily kComposeFamilies[] = {
-    {"a3012ca", {"--small", "--big"}, kKindA3012CA, [](std::size_t) { return std::optional(A3012CAPlan()); }, ""},
-    {"a5403ca", {"--base", "--selected"}, kKindA5403CA, [](std::size_t) { return std::optional(A5403CAPlan()); }, ""},
-    {"a5503sa", {"--normal", "--selected"}, kKindAuto, A5503SAPlan, "1, 5 or 9 normal pictures"},
-};
-
-const ComposeFamily* FindFamily(std::string_view name) {
-    const auto known = std::ranges::find(kComposeFamilies, LowerCase(name), &ComposeFamily::name);
-    return known == std::ranges::end(kComposeFamilies) ? nullptr : &*known;
-}
 
 struct ComposeRequest {
-    const ComposeFamily* family = nullptr;
-    std::array<std::vector<std::string>, kPictureLists> lists;
+    const TSheetFamilyInfo* family = nullptr;
+    std::array<std::vector<std::string>, kCellPictureKinds> lists;
     std::string output;
     std::optional<TSizing> sizing;  // none: every picture must have its cell's size
     bool pixelArt = false;
@@ -238,10 +181,10 @@ std::optional<int> ReadSwitch(std::string_view argument, ComposeRequest& request
 std::optional<int> ReadComposeOption(Arguments arguments, std::size_t& at, ComposeCommandLine& line) {
     const Option option = SplitOption(arguments[at]);
     ComposeRequest& request = line.request;
-    const auto& options = request.family->options;
-    const auto list = std::ranges::find(options, option.name);
-    if (list != options.end()) {
-        return ReadPictureList(arguments, at, static_cast<std::size_t>(list - options.begin()), option, line);
+    const auto& kinds = request.family->pictures;
+    const auto list = std::ranges::find_if(kinds, [&](const TCellPictureKind& kind) { return kind.IsNamedBy(option.name); });
+    if (list != kinds.end()) {
+        return ReadPictureList(arguments, at, static_cast<std::size_t>(list - kinds.begin()), option, line);
     }
     if (option.name == "--transparent") return ReadRgbColour(arguments, at, option, request.cellColours.transColor);
     if (option.name == "--background") {
@@ -271,7 +214,7 @@ std::optional<int> TakeOutput(std::vector<std::string_view>& files, ComposeComma
         return UsageError(kComposeHelp, "compose needs pictures and an output file");
     }
     const bool packs = HasExtension(request.output, kSliExtension);
-    if (packs && request.family->kind != kKindAuto) return UsageError(kComposeHelp, "only A5503SA sheets go into .sli files");
+    if (packs && request.family->saving != TSheetSaving::SliOrPng) return UsageError(kComposeHelp, "only A5503SA sheets go into .sli files");
     return std::nullopt;
 }
 
@@ -310,23 +253,38 @@ std::string CountText(std::size_t count, std::string_view picture) {
     return std::to_string(count) + " " + std::string(picture) + (count == 1 ? "" : "s");
 }
 
+// How many pictures of the first kind the family's sheets hold: "1, 5 or 9".
+std::string FirstListSizes(const TSheetFamilyInfo& family) {
+    std::string text;
+    for (std::size_t i = 0; i < family.sizes.size(); ++i) {
+        const TSheetSize& size = family.sizes[i];
+        text += std::string(i == 0 ? "" : i + 1 == family.sizes.size() ? " or " : ", ") +
+                std::to_string(family.pictures[0].cells(size.width, size.height).size());
+    }
+    return text;
+}
+
 // The sheet the lists make, with their files in place of their folders; a usage error when
 // the numbers of files do not fit it.
-std::optional<int> PlanSheet(ComposeRequest& request, std::optional<SheetPlan>& plan) {
+std::optional<int> PlanSheet(ComposeRequest& request, SheetPlan& plan) {
     for (std::vector<std::string>& list : request.lists) list = ExpandFolders(list);
-    const ComposeFamily& family = *request.family;
+    const TSheetFamilyInfo& family = *request.family;
     const std::string command = "compose " + std::string(family.name);
-    plan = family.plan(request.lists[0].size());
-    if (!plan) {
-        return UsageError(kComposeHelp, command + " takes " + std::string(family.firstListSizes) + " (" +
-                          std::string(family.options[0]) + "), not " + std::to_string(request.lists[0].size()));
+    const std::optional<TSheetSize> size = SheetSizeForCount(family, request.lists[0].size());
+    if (!size) {
+        return UsageError(kComposeHelp, command + " takes " + FirstListSizes(family) + " " +
+                                            std::string(family.pictures[0].name) + "s (" +
+                                            std::string(family.pictures[0].option) + "), not " +
+                                            std::to_string(request.lists[0].size()));
     }
-    for (std::size_t list = 0; list < kPictureLists; ++list) {
-        const PictureGroup& group = plan->groups[list];
+    plan = {size->width, size->height, {}};
+    for (std::size_t list = 0; list < kCellPictureKinds; ++list) {
+        const TCellPictureKind& kind = family.pictures[list];
+        plan.cells[list] = kind.cells(size->width, size->height);
         const std::size_t given = request.lists[list].size();
-        if (given != group.cells.size()) {
-            return UsageError(kComposeHelp, command + " takes " + CountText(group.cells.size(), group.picture) + " (" +
-                              std::string(group.option) + "), not " + std::to_string(given));
+        if (given != plan.cells[list].size()) {
+            return UsageError(kComposeHelp, command + " takes " + CountText(plan.cells[list].size(), kind.name) + " (" +
+                                                std::string(kind.option) + "), not " + std::to_string(given));
         }
     }
     return std::nullopt;
@@ -344,7 +302,7 @@ TSizing SizingOf(const ComposeRequest& request) {
 
 // Loads one picture with its alpha and paints it into its cell; false, with the file reported,
 // when it cannot be loaded or, with no sizing asked for, has another size than its cell.
-bool PaintPicture(const ComposeRequest& request, const std::string& file, const PictureGroup& group,
+bool PaintPicture(const ComposeRequest& request, const std::string& file, const TCellPictureKind& kind,
                   const TRect& cell, TBitmap& sheet) {
     TZYLPNG png;
     try {
@@ -356,7 +314,7 @@ bool PaintPicture(const ComposeRequest& request, const std::string& file, const 
     }
     const TBitmap& picture = png.GetImage();
     if (!request.sizing && !request.pixelArt && (picture.Width() != cell.Width() || picture.Height() != cell.Height())) {
-        ReportError(file, SizeText(picture.Width(), picture.Height()) + " pixels, but a " + std::string(group.picture) +
+        ReportError(file, SizeText(picture.Width(), picture.Height()) + " pixels, but a " + std::string(kind.name) +
                               " is " + SizeText(cell.Width(), cell.Height()) + " (--fit scales it to that)");
         return false;
     }
@@ -369,10 +327,11 @@ bool PaintPicture(const ComposeRequest& request, const std::string& file, const 
 // failed. Every such file is reported.
 bool PaintPictures(const ComposeRequest& request, const SheetPlan& plan, TBitmap& sheet) {
     bool allPainted = true;
-    for (std::size_t list = 0; list < kPictureLists; ++list) {
-        const PictureGroup& group = plan.groups[list];
-        for (std::size_t i = 0; i < group.cells.size(); ++i) {
-            allPainted = PaintPicture(request, request.lists[list][i], group, group.cells[i], sheet) && allPainted;
+    for (std::size_t list = 0; list < kCellPictureKinds; ++list) {
+        const std::vector<TRect>& cells = plan.cells[list];
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            allPainted = PaintPicture(request, request.lists[list][i], request.family->pictures[list], cells[i], sheet) &&
+                         allPainted;
         }
     }
     return allPainted;
@@ -413,7 +372,7 @@ void SaveUntaggedSheet(const ComposeRequest& request, const SheetPlan& plan, She
 }
 
 bool SaveSheet(const ComposeRequest& request, const SheetPlan& plan, SheetToSave& toSave) {
-    if (request.family->kind != kKindAuto) {
+    if (request.family->saving == TSheetSaving::TaggedPng) {
         return SaveAndTagSheet(*toSave.sheet, request.output, request.family->kind, toSave.transColor);
     }
     SaveUntaggedSheet(request, plan, toSave);
@@ -445,7 +404,7 @@ int Compose(const ComposeRequest& request, const SheetPlan& plan) {
 
 std::string FamilyNames() {
     std::string names;
-    for (const ComposeFamily& family : kComposeFamilies) {
+    for (const TSheetFamilyInfo& family : SheetFamilies()) {
         names += (names.empty() ? "" : ", ") + std::string(family.name);
     }
     return names;
@@ -462,19 +421,19 @@ int RunComposeCommand(Arguments arguments) {
         return kExitDone;
     }
     ComposeRequest request;
-    request.family = FindFamily(arguments[0]);
+    request.family = FindSheetFamily(arguments[0]);
     if (!request.family) {
         return UsageError(kComposeHelp, "unknown family of sheets \"" + std::string(arguments[0]) + "\"");
     }
     if (std::optional<int> status = ReadComposeArguments(arguments.subspan(1), request)) return *status;
-    std::optional<SheetPlan> plan;
+    SheetPlan plan;
     try {
         if (std::optional<int> status = PlanSheet(request, plan)) return *status;
     } catch (const fs::filesystem_error& error) {
         ReportError(error.path1().string(), error.code().message());
         return kExitFailed;
     }
-    return Compose(request, *plan);
+    return Compose(request, plan);
 }
 
 }  // namespace norvaldi::cli

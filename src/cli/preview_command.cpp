@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,10 @@
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "png/zyl_png.h"
-#include "sheet/a5403ca_sheet.h"
 #include "sheet/a5503sa_sheet.h"
 #include "sheet/icon_file.h"
 #include "sheet/page_preview.h"
-#include "sli/sli_format.h"
+#include "sheet/sheet_families.h"
 
 namespace norvaldi::cli {
 
@@ -70,7 +70,8 @@ std::optional<int> ReadPreviewOption(Arguments arguments, std::size_t& at, Previ
         if (!request.cell) return UsageError(kPreviewHelp, "--cell takes a column and a row: C,R");
         return std::nullopt;
     }
-    request.family = value ? FamilyFromName(*value) : std::nullopt;
+    const TSheetFamilyInfo* family = value ? FindSheetFamily(*value) : nullptr;
+    request.family = family ? std::optional(family->family) : std::nullopt;
     if (!request.family) return UsageError(kPreviewHelp, "--family takes a3012ca, a5403ca or a5503sa");
     return std::nullopt;
 }
@@ -85,12 +86,24 @@ std::optional<int> ReadPreviewArguments(Arguments arguments, PreviewRequest& req
     return std::nullopt;
 }
 
-std::string A5503SASheetSizes() {
+// The sheet sizes of a family: "320 x 86, 480 x 172, 480 x 258".
+std::string SheetSizesText(TSheetFamily family) {
     std::string sizes;
-    for (const SliSheetLayout& layout : kSliSheetLayouts) {
-        sizes += (sizes.empty() ? "" : ", ") + SizeText(layout.width, layout.height);
+    for (const TSheetSize& size : SheetFamilyInfo(family).sizes) {
+        sizes += (sizes.empty() ? "" : ", ") + SizeText(size.width, size.height);
     }
     return sizes;
+}
+
+// Every family with its sizes: "a3012ca (162 x 248), a5403ca (519 x 371) or a5503sa (...)".
+std::string FamiliesAndSizesText() {
+    std::string text;
+    const std::span<const TSheetFamilyInfo> families = SheetFamilies();
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        const std::string_view joint = i == 0 ? "" : i + 1 == families.size() ? " or " : ", ";
+        text += std::string(joint) + std::string(families[i].name) + " (" + SheetSizesText(families[i].family) + ")";
+    }
+    return text;
 }
 
 // A sheet as the icon tool loads it: its picture and its transparent colour value.
@@ -114,10 +127,8 @@ TSheetFamily FamilyOf(const PreviewRequest& request, const TBitmap& sheet) {
     if (request.family) return *request.family;
     const std::optional<TSheetFamily> family = FamilyOfSheetSize(sheet.Width(), sheet.Height());
     if (!family) {
-        throw EInvalidGraphic("a " + SizeText(sheet.Width(), sheet.Height()) + " picture is no sheet of a3012ca (" +
-                              SizeText(a3012ca::kSheetWidth, a3012ca::kSheetHeight) + "), a5403ca (" +
-                              SizeText(a5403ca::kSheetWidth, a5403ca::kSheetHeight) + ") or a5503sa (" +
-                              A5503SASheetSizes() + "); --family tells which to show it as");
+        throw EInvalidGraphic("a " + SizeText(sheet.Width(), sheet.Height()) + " picture is no sheet of " +
+                              FamiliesAndSizesText() + "; --family tells which to show it as");
     }
     return *family;
 }
@@ -125,17 +136,17 @@ TSheetFamily FamilyOf(const PreviewRequest& request, const TBitmap& sheet) {
 // The A5503SA page shows nothing but white for a sheet of another size, and says so.
 void CheckA5503SASheetSize(const TBitmap& sheet) {
     if (!a5503sa::MenuPicturesOfSheet(sheet.Width(), sheet.Height()).empty()) return;
-    throw EInvalidGraphic("a " + SizeText(sheet.Width(), sheet.Height()) + " picture is not an A5503SA sheet (" + A5503SASheetSizes() + ")");
+    throw EInvalidGraphic("a " + SizeText(sheet.Width(), sheet.Height()) + " picture is not an A5503SA sheet (" + SheetSizesText(TSheetFamily::A5503SA) + ")");
 }
 
 TMenuCursor CursorOf(const PreviewRequest& request, TSheetFamily family, const TBitmap& sheet) {
     if (!request.cell) return CursorAfterLoad(family, sheet.Width(), sheet.Height());
     const TMenuCursor cell = *request.cell;
-    const int columns = CursorColumns(family);
-    const int rows = CursorRows(family);
+    const int columns = SheetFamilyInfo(family).gridColumns;
+    const int rows = SheetFamilyInfo(family).gridRows;
     if (cell.Col < 0 || cell.Col >= columns || cell.Row < 0 || cell.Row >= rows) {
         throw Exception("--cell " + std::to_string(cell.Col) + "," + std::to_string(cell.Row) + " is off the " +
-                        std::string(FamilyName(family)) + " menu: columns 0 to " + std::to_string(columns - 1) +
+                        std::string(SheetFamilyInfo(family).name) + " menu: columns 0 to " + std::to_string(columns - 1) +
                         ", rows 0 to " + std::to_string(rows - 1));
     }
     return cell;

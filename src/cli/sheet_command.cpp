@@ -1,6 +1,7 @@
 #include "cli/sheet_command.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "sheet/a5403ca_sheet.h"
 #include "sheet/embedded_pictures.h"
 #include "sheet/icon_sheet.h"
+#include "sheet/sheet_families.h"
 #include "tagger/tag_rewriter.h"
 
 namespace norvaldi::cli {
@@ -42,7 +44,8 @@ void ExplainSheet(std::ostream& out) {
         << "              tagged as an A5403CA icon (not by its size, which would say\n"
         << "              A5406CA); the tag's log line is printed.\n"
         << "  --base B.png        the screen with no item selected\n"
-        << "  --sel S.png         the screen with every item's selected icon\n"
+        << "  --selected S.png    the screen with every item's selected icon (--sel is\n"
+        << "                      taken too)\n"
         << "sheet a3012ca-to-a5403ca\n"
         << "              Turns an A3012CA icon sheet into an A5403CA one as the icon tool\n"
         << "              does: its preview, enlarged, is the base screen; each cell's\n"
@@ -57,23 +60,23 @@ void ExplainSheet(std::ostream& out) {
 
 constexpr std::string_view kSheetSynopsis[] = {
     "sheet a3012ca --small S.png [--big B.png] OUT.png",
-    "sheet a5403ca --base B.png --sel S.png OUT.png",
+    "sheet a5403ca --base B.png --selected S.png OUT.png",
     "sheet a3012ca-to-a5403ca [--abstract] SHEET.png OUT.png",
 };
 
-// An option of a sheet command that names a picture, and where the file name goes.
-struct PictureOption {
-    std::string_view name;
-    std::string* path;
+// A family's kinds of picture, each named by its option, and where each file name goes.
+struct PictureOptions {
+    const TSheetFamilyInfo& family;
+    std::array<std::string*, kCellPictureKinds> paths;
 };
 
-std::optional<int> ReadPictureOption(Arguments arguments, std::size_t& at, std::initializer_list<PictureOption> options) {
+std::optional<int> ReadPictureOption(Arguments arguments, std::size_t& at, const PictureOptions& options) {
     const Option option = SplitOption(arguments[at]);
-    for (const PictureOption& known : options) {
-        if (option.name != known.name) continue;
+    for (std::size_t kind = 0; kind < kCellPictureKinds; ++kind) {
+        if (!options.family.pictures[kind].IsNamedBy(option.name)) continue;
         const std::optional<std::string_view> value = OptionValue(option, arguments, at);
         if (!value || value->empty()) return UsageError(kSheetHelp, std::string(option.name) + " needs a file");
-        *known.path = *value;
+        *options.paths[kind] = *value;
         return std::nullopt;
     }
     return UnknownOptionError(kSheetHelp, arguments[at]);
@@ -140,16 +143,15 @@ int BuildA3012CASheet(Arguments arguments) {
     std::string small;
     std::string big;
     std::vector<std::string_view> files;
-    auto readOption = [&](Arguments all, std::size_t& at) {
-        return ReadPictureOption(all, at, {{"--small", &small}, {"--big", &big}});
-    };
+    const PictureOptions options{SheetFamilyInfo(TSheetFamily::A3012CA), {&small, &big}};
+    auto readOption = [&](Arguments all, std::size_t& at) { return ReadPictureOption(all, at, options); };
     if (auto status = ReadSheetCommandLine(arguments, readOption, 1, "sheet a3012ca takes one output file", files))
         return *status;
     if (small.empty() && big.empty()) return UsageError(kSheetHelp, "sheet a3012ca needs --small or --big");
     // Either picture serves for both when the other is not given.
     if (small.empty()) small = big;
     if (big.empty()) big = small;
-    return BuildSheetFile({small, big}, std::string(files[0]), kKindA3012CA, [](std::span<Picture> pictures) {
+    return BuildSheetFile({small, big}, std::string(files[0]), SheetFamilyInfo(TSheetFamily::A3012CA).kind, [](std::span<Picture> pictures) {
         return a3012ca::BuildOnePictureSheet(pictures[0].bitmap, pictures[1].bitmap);
     });
 }
@@ -158,14 +160,13 @@ int BuildA5403CASheet(Arguments arguments) {
     std::string base;
     std::string selection;
     std::vector<std::string_view> files;
-    auto readOption = [&](Arguments all, std::size_t& at) {
-        return ReadPictureOption(all, at, {{"--base", &base}, {"--sel", &selection}});
-    };
+    const PictureOptions options{SheetFamilyInfo(TSheetFamily::A5403CA), {&base, &selection}};
+    auto readOption = [&](Arguments all, std::size_t& at) { return ReadPictureOption(all, at, options); };
     if (auto status = ReadSheetCommandLine(arguments, readOption, 1, "sheet a5403ca takes one output file", files))
         return *status;
     // Unlike the A3012CA pictures, neither stands in for the other.
-    if (base.empty() || selection.empty()) return UsageError(kSheetHelp, "sheet a5403ca needs --base and --sel");
-    return BuildSheetFile({base, selection}, std::string(files[0]), kKindA5403CA, [](std::span<Picture> pictures) {
+    if (base.empty() || selection.empty()) return UsageError(kSheetHelp, "sheet a5403ca needs --base and --selected");
+    return BuildSheetFile({base, selection}, std::string(files[0]), SheetFamilyInfo(TSheetFamily::A5403CA).kind, [](std::span<Picture> pictures) {
         return a5403ca::BuildOnePictureSheet(pictures[0].bitmap, pictures[1].bitmap);
     });
 }
@@ -183,7 +184,7 @@ int ConvertA3012CAToA5403CA(Arguments arguments) {
         return *status;
     // The A3012CA preview as the icon tool draws it, on the background the window's style
     // buttons would choose.
-    return BuildSheetFile({std::string(files[0])}, std::string(files[1]), kKindA5403CA,
+    return BuildSheetFile({std::string(files[0])}, std::string(files[1]), SheetFamilyInfo(TSheetFamily::A5403CA).kind,
                           [abstract](std::span<Picture> pictures) {
                               TBitmap background;
                               TBitmap cursorFrame;

@@ -10,6 +10,7 @@
 
 #include "desktop/file_dialog.h"
 #include "platform/bitmap.h"
+#include "tagger/tag_rewriter.h"  // the kinds the sheets are tagged with
 
 class QGroupBox;
 class QLabel;
@@ -32,10 +33,6 @@ public:
     virtual void SetStopped(bool stopped) = 0;
     virtual std::uint8_t ConvertFile(const std::string& fileName, std::uint8_t kind) = 0;
 };
-
-// Kinds of the tag rewriter that the icon tool's sheets are tagged with.
-constexpr std::uint8_t kKindA3012CAIcon = 1;
-constexpr std::uint8_t kKindA5403CAIcon = 5;
 
 // The icon tool window. Created hidden at start-up and shown by the main window's Tool
 // button; closing it only hides it, so whatever it holds survives until it is shown again.

@@ -43,7 +43,7 @@ void TForm2::ButtonOne3012Click() {
     LoadPictureFile(!smallName.empty() ? smallName : bigName, small);
     LoadPictureFile(!bigName.empty() ? bigName : smallName, big);
     const std::unique_ptr<TBitmap> sheet = a3012ca::BuildOnePictureSheet(small, big);
-    SaveSheet(*sheet, kKindA3012CAIcon);
+    SaveSheet(*sheet, kKindA3012CA);
 }
 
 }  // namespace norvaldi

@@ -48,7 +48,7 @@ void TForm2::ButtonOne5403Click() {
     LoadPictureFile(EditOneSel->text().toStdString(), selection);
     const std::unique_ptr<TBitmap> sheet = a5403ca::BuildOnePictureSheet(base, selection);
     // Kind 5 explicitly: the tag rewriter would take a 519 x 371 picture for an A5406CA icon.
-    SaveSheet(*sheet, kKindA5403CAIcon);
+    SaveSheet(*sheet, kKindA5403CA);
 }
 
 void TForm2::ButtonConv5403Click() {
@@ -65,7 +65,7 @@ void TForm2::ButtonConv5403Click() {
     };
     const std::unique_ptr<TBitmap> sheet =
         a5403ca::PhotographA3012CAPreview(*WorkBitmap, Image3012->Picture(), ImageCursor->Picture(), paintCursor);
-    SaveSheet(*sheet, kKindA5403CAIcon);
+    SaveSheet(*sheet, kKindA5403CA);
 }
 
 }  // namespace norvaldi

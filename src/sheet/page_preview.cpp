@@ -1,8 +1,5 @@
 #include "sheet/page_preview.h"
 
-#include <array>
-
-#include "platform/path.h"
 #include "sheet/a5403ca_sheet.h"
 #include "sheet/a5503sa_sheet.h"
 #include "sheet/embedded_pictures.h"
@@ -10,21 +7,6 @@
 namespace norvaldi {
 
 namespace {
-
-struct TFamilyInfo {
-    TSheetFamily family;
-    std::string_view name;
-    int cursorColumns;
-    int cursorRows;
-};
-
-constexpr std::array<TFamilyInfo, 3> kFamilies = {{
-    {TSheetFamily::A3012CA, "a3012ca", kMenuColumns, kMenuRows},
-    {TSheetFamily::A5403CA, "a5403ca", kMenuColumns, kMenuRows},
-    {TSheetFamily::A5503SA, "a5503sa", a5503sa::kGridColumns, a5503sa::kGridRows},
-}};
-
-const TFamilyInfo& InfoOf(TSheetFamily family) { return kFamilies[static_cast<std::size_t>(family)]; }
 
 void DrawA3012CAPage(TBitmap& preview, const TBitmap& sheet, std::int32_t transColor,
                      const TPagePreviewRequest& request) {
@@ -44,31 +26,10 @@ void DrawA5403CAPage(TBitmap& preview, const TBitmap& sheet, std::int32_t transC
 
 }  // namespace
 
-std::optional<TSheetFamily> FamilyOfSheetSize(int width, int height) {
-    if (width == a3012ca::kSheetWidth && height == a3012ca::kSheetHeight) return TSheetFamily::A3012CA;
-    if (width == a5403ca::kSheetWidth && height == a5403ca::kSheetHeight) return TSheetFamily::A5403CA;
-    if (!a5503sa::MenuPicturesOfSheet(width, height).empty()) return TSheetFamily::A5503SA;
-    return std::nullopt;
-}
-
-std::string_view FamilyName(TSheetFamily family) { return InfoOf(family).name; }
-
-std::optional<TSheetFamily> FamilyFromName(std::string_view name) {
-    const std::string lower = LowerCase(name);
-    for (const TFamilyInfo& info : kFamilies) {
-        if (info.name == lower) return info.family;
-    }
-    return std::nullopt;
-}
-
 TMenuCursor CursorAfterLoad(TSheetFamily family, int sheetWidth, int sheetHeight) {
     if (family == TSheetFamily::A5503SA) return a5503sa::CursorAfterLoad(sheetWidth, sheetHeight);
     return kCursorAfterLoad;
 }
-
-int CursorColumns(TSheetFamily family) { return InfoOf(family).cursorColumns; }
-
-int CursorRows(TSheetFamily family) { return InfoOf(family).cursorRows; }
 
 void DrawPagePreview(TBitmap& preview, const TBitmap& sheet, std::int32_t transColor,
                      const TPagePreviewRequest& request) {

@@ -1,32 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 #include "platform/bitmap.h"
 #include "sheet/icon_sheet.h"
+#include "sheet/sheet_families.h"
 
 namespace norvaldi {
 
 // The picture an icon tool page shows for a sheet, without the window: the same drawing, on the
 // same embedded pictures, as the page makes after a load.
 
-enum class TSheetFamily { A3012CA, A5403CA, A5503SA };
-
-// The family a sheet of this size belongs to: the A3012CA and A5403CA sheet sizes and the three
-// A5503SA ones; nothing for any other size.
-std::optional<TSheetFamily> FamilyOfSheetSize(int width, int height);
-
-// The family's name in lower case ("a3012ca" ...), and the family a name gives in any case.
-std::string_view FamilyName(TSheetFamily family);
-std::optional<TSheetFamily> FamilyFromName(std::string_view name);
-
 // Where the family's page puts the cursor after loading a sheet of this size.
 TMenuCursor CursorAfterLoad(TSheetFamily family, int sheetWidth, int sheetHeight);
-// The grid the family's cursor moves over: 3 x 4 for A3012CA and A5403CA, 3 x 3 for A5503SA.
-int CursorColumns(TSheetFamily family);
-int CursorRows(TSheetFamily family);
 
 struct TPagePreviewRequest {
     TSheetFamily family;

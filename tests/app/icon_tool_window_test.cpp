@@ -271,7 +271,7 @@ TEST_P(SheetNameTest, TheSavedNameEndsInPng) {
     sheet.SetSize(4, 4);
     fs::create_directories(fs::path(dir.File(typed)).parent_path());
     modals.ChooseFiles({dir.File(typed)});
-    Form2->SaveSheet(sheet, kKindA3012CAIcon);
+    Form2->SaveSheet(sheet, kKindA3012CA);
     EXPECT_TRUE(fs::exists(dir.File(saved))) << saved;
     EXPECT_EQ(Form2->SaveDialog.FileName, dir.File(saved));
     EXPECT_TRUE(Form1->Stopped);
@@ -290,7 +290,7 @@ TEST_F(IconToolWindowTest, ACancelledSaveWritesNothingAndTagsNothing) {
     sheet.SetSize(4, 4);
     Form1->Stopped = false;  // a batch would run
     modals.CancelFileDialog();
-    Form2->SaveSheet(sheet, kKindA3012CAIcon);
+    Form2->SaveSheet(sheet, kKindA3012CA);
     EXPECT_TRUE(fs::is_empty(dir.path()));
     EXPECT_FALSE(Form1->Stopped) << "nothing was tagged, so the batch goes on";
 }

@@ -34,7 +34,7 @@ const std::string kComposeSynopsis =
     "       norvaldi-cli compose a5503sa --normal N... --selected S... OUT\n";
 const std::string kSheetSynopsis =
     "Usage: norvaldi-cli sheet a3012ca --small S.png [--big B.png] OUT.png\n"
-    "       norvaldi-cli sheet a5403ca --base B.png --sel S.png OUT.png\n"
+    "       norvaldi-cli sheet a5403ca --base B.png --selected S.png OUT.png\n"
     "       norvaldi-cli sheet a3012ca-to-a5403ca [--abstract] SHEET.png OUT.png\n";
 
 // What a command's help says between its synopsis and the exit statuses.

@@ -199,6 +199,22 @@ std::vector<std::pair<std::string, testing::Bytes>> ChunksButTime(const testing:
     return chunks;
 }
 
+// --selected names the selection as compose names the selected icons; the older --sel stays.
+TEST(SheetCommand, SelectedAndItsOlderSpellingSelMakeTheSameSheet) {
+    testing::TempDir dir;
+    const std::string base = WriteA5403CAScreen(dir, "base.png", 10);
+    const std::string selection = WriteA5403CAScreen(dir, "selection.png", 20);
+    for (const char* option : {"--selected", "--sel"}) {
+        const testing::CliRun run = RunCli({"sheet", "a5403ca", "--base", base, option, selection, dir.File(option + 2 + std::string(".png"))});
+        ASSERT_EQ(run.status, 0) << option << ": " << run.err;
+    }
+    EXPECT_EQ(ChunksButTime(testing::ReadBytes(dir.File("sel.png"))),
+              ChunksButTime(testing::ReadBytes(dir.File("selected.png"))));
+    const testing::CliRun missing = RunCli({"sheet", "a5403ca", "--base", base, "--selected"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("--selected needs a file"), std::string::npos) << missing.err;
+}
+
 TEST(SheetCommand, PicturesFromStandardInputMakeTheSheetOnStandardOutput) {
     testing::TempDir dir;
     const std::string screen = WriteScreen(dir, "screen.png", pf24bit);
