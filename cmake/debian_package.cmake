@@ -7,7 +7,9 @@ set(CPACK_PACKAGE_VENDOR "norvaldi developers")
 set(CPACK_PACKAGE_CONTACT "norvaldi developers <norvaldi@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PNG tagger and icon tool for Japanese mobile handsets")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# The programs are stripped in the staging folder, not on every install.
+set(CPACK_NORVALDI_STRIP ${CMAKE_STRIP})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip_programs.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

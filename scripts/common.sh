@@ -6,8 +6,10 @@ NORVALDI_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 NORVALDI_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-qpa-plugins
   qt6-tools-dev qt6-l10n-tools fonts-ipafont-gothic libgtest-dev libgmock-dev)
 NORVALDI_TEST_PACKAGES=(libpng-dev libspng-dev pngcheck clang libclang-rt-14-dev desktop-file-utils
-  libxml2-utils shared-mime-info groff-base)
+  libxml2-utils shared-mime-info groff-base appstream)
 NORVALDI_PACKAGE_BUILD_PACKAGES=(dpkg-dev file)
+# What the package check runs on the package: Debian's policy checker and the AppStream validator.
+NORVALDI_PACKAGE_CHECK_PACKAGES=(lintian appstream)
 
 # Runs a command as root: directly when the script already is, else through sudo.
 as_root() {
@@ -34,10 +36,11 @@ install_packages() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# configure_and_build PRESET: configures build/PRESET as CMakePresets.json describes it, then
-# builds it.
+# configure_and_build PRESET [CMAKE_ARGUMENT...]: configures build/PRESET as CMakePresets.json
+# describes it, with the arguments given (cache settings such as -DNAME=VALUE), then builds it.
 configure_and_build() {
   local preset=$1
-  (cd "$NORVALDI_ROOT" && cmake --preset "$preset")
+  shift
+  (cd "$NORVALDI_ROOT" && cmake --preset "$preset" "$@")
   cmake --build "$NORVALDI_ROOT/build/$preset" --parallel "$(nproc)"
 }

@@ -26,6 +26,14 @@ deb=$("$NORVALDI_ROOT/scripts/package.sh")
 [ -f "$deb" ] || fail "scripts/package.sh printed \"$deb\", which is not a file"
 echo "$deb" >&2
 dpkg-deb --info "$deb" >&2
+
+install_packages "checking the package" "${NORVALDI_PACKAGE_CHECK_PACKAGES[@]}" >&2
+step "lintian --pedantic: no tag of any severity"
+# Only the tags go to standard output; what lintian says about itself goes to standard error.
+tags=$(lintian --pedantic --display-info --display-experimental \
+  --fail-on error,warning,info,pedantic,experimental "$deb") ||
+  fail "lintian tags the package or cannot check it:"$'\n'"$tags"
+[ -z "$tags" ] || fail "lintian tags the package:"$'\n'"$tags"
 version=$(dpkg-deb --field "$deb" Version)
 depends=$(dpkg-deb --field "$deb" Depends)
 
@@ -55,6 +63,13 @@ for program in "$unpacked"/usr/bin/*; do
   done
 done
 
+step "appstreamcli --pedantic: the software centre's description and its menu entry"
+compgen -G "$unpacked/usr/share/metainfo/*.metainfo.xml" >/dev/null ||
+  fail "the package has no /usr/share/metainfo/*.metainfo.xml"
+report=$(appstreamcli validate-tree --pedantic --strict --no-net "$unpacked" 2>&1) ||
+  fail "appstreamcli rejects the package's metadata:"$'\n'"$report"
+! grep -q '^ *[EWIP]: ' <<<"$report" || fail "appstreamcli finds in the package's metadata:"$'\n'"$report"
+
 remove_package() {
   if is_installed; then
     step "removing $kPackage"
@@ -83,7 +98,17 @@ printed=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/norvaldi
   fail "/usr/bin/norvaldi --version failed"
 [ "${printed%%$'\n'*}" = "norvaldi $version" ] ||
   fail "norvaldi --version printed \"$printed\", not \"norvaldi $version\" first"
-[ -f /usr/share/doc/$kPackage/copyright ] || fail "the package installs no /usr/share/doc/$kPackage/copyright"
+for document in copyright changelog.gz; do
+  [ -f /usr/share/doc/$kPackage/$document ] || fail "the package installs no /usr/share/doc/$kPackage/$document"
+done
+
+step "completing norvaldi-cli's commands in bash"
+completion=/usr/share/bash-completion/completions/norvaldi-cli
+[ -f "$completion" ] || fail "the package installs no $completion"
+# shellcheck disable=SC2016  # expanded by the bash started here
+completed=$(bash -c 'source "$1"; COMP_WORDS=(norvaldi-cli ta); COMP_CWORD=1; _norvaldi_cli; echo "${COMPREPLY[*]}"' \
+  bash "$completion") || fail "bash cannot load $completion"
+[ "$completed" = tag ] || fail "$completion completes \"norvaldi-cli ta\" as \"$completed\", not \"tag\""
 
 mapfile -t installed_files < <(dpkg -L "$kPackage" | while read -r path; do [ -d "$path" ] || echo "$path"; done)
 for size in 16 32 48 128 256; do

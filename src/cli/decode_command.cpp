@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/command_options.h"
 #include "cli/failure_report.h"
 #include "cli/file_arguments.h"
 #include "platform/bitmap.h"
@@ -20,19 +21,6 @@ namespace norvaldi::cli {
 
 namespace {
 
-void ExplainDecode(std::ostream& out) {
-    out << "decode Decodes a PNG file into a BMP file in the bitmap's own pixel format and\n"
-        << "       palette (16-bit samples keep their high byte; alpha never enters it) and\n"
-        << "       prints one line: width, height, bits (the bitmap's), source_bits, trans\n"
-        << "       and bg (-1 or a colour value), gamma, interlace, gray, alpha.\n"
-        << "       IN as - reads standard input; OUT or ALPHA as - writes standard output,\n"
-        << "       and the line then goes to standard error.\n"
-        << "  --alpha ALPHA.bmp   also write the alpha bitmap (255 - alpha, 8 bits), when\n"
-        << "                      the image has alpha a colour key cannot express\n";
-}
-
-constexpr std::string_view kDecodeSynopsis[] = {"decode IN.png OUT.bmp [--alpha ALPHA.bmp]"};
-
 struct DecodeRequest {
     std::string input;
     std::string output;
@@ -43,21 +31,36 @@ struct DecodeRequest {
     }
 };
 
-std::optional<int> ReadDecodeOption(Arguments arguments, std::size_t& at, DecodeRequest& request) {
-    Option option = SplitOption(arguments[at]);
-    if (option.name != "--alpha") return UnknownOptionError(kDecodeHelp, arguments[at]);
-    std::optional<std::string_view> value = OptionValue(option, arguments, at);
-    if (!value || value->empty()) return UsageError(kDecodeHelp, "--alpha needs a file");
-    request.alphaOutput = std::string(*value);
-    return std::nullopt;
+constexpr CommandOption<DecodeRequest> kDecodeOptions[] = {
+    {{"--alpha", "ALPHA.bmp",
+      "also write the alpha bitmap (255 - alpha, 8 bits), when the image has alpha a colour key cannot express"},
+     "a file",
+     [](std::string_view value, DecodeRequest& request) {
+         if (value.empty()) return false;
+         request.alphaOutput = std::string(value);
+         return true;
+     }},
+};
+
+void ExplainDecode(std::ostream& out) {
+    out << "decode Decodes a PNG file into a BMP file in the bitmap's own pixel format and\n"
+        << "       palette (16-bit samples keep their high byte; alpha never enters it) and\n"
+        << "       prints one line: width, height, bits (the bitmap's), source_bits, trans\n"
+        << "       and bg (-1 or a colour value), gamma, interlace, gray, alpha.\n"
+        << "       IN as - reads standard input; OUT or ALPHA as - writes standard output,\n"
+        << "       and the line then goes to standard error.\n";
+    PrintDeclaredOptions(out, kDecodeOptions);
 }
+
+constexpr std::string_view kDecodeSynopsis[] = {"decode IN.png OUT.bmp [--alpha ALPHA.bmp]"};
+
 
 // Reads the command line into request; gives an exit status when the command ends there
 // (help asked for, or a usage error).
 std::optional<int> ReadDecodeArguments(Arguments arguments, DecodeRequest& request) {
     std::vector<std::string_view> files;
-    auto readOption = [&request](Arguments all, std::size_t& at) { return ReadDecodeOption(all, at, request); };
-    if (std::optional<int> status = ReadCommandLine(kDecodeHelp, arguments, files, readOption)) return status;
+    if (std::optional<int> status = ReadDeclaredCommandLine(kDecodeHelp, kDecodeOptions, arguments, request, files))
+        return status;
     if (files.size() != 2) return UsageError(kDecodeHelp, "decode takes a PNG file and a BMP file");
     request.input = files[0];
     request.output = files[1];

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_options.h"
 #include "cli/failure_report.h"
 #include "cli/file_arguments.h"
 #include "cli/option_values.h"
@@ -21,26 +22,6 @@
 namespace norvaldi::cli {
 
 namespace {
-
-void ExplainEncode(std::ostream& out) {
-    out << "encode Encodes a BMP file into a PNG file. OUT is written only when the whole\n"
-        << "       file was made, and an existing OUT is replaced in one step. IN or ALPHA\n"
-        << "       as - reads standard input, OUT as - writes standard output.\n"
-        << "  --level N           zlib compression level -1 to 9 (default -1: zlib's own)\n"
-        << "  --filter F          row filter: just (chosen row by row), none, sub, up, avg\n"
-        << "                      or paeth (default none)\n"
-        << "  --interlace         Adam7 interlacing\n"
-        << "  --gray              grey samples\n"
-        << "  --idat-size N       image data bytes per IDAT chunk, 256 to 100000\n"
-        << "                      (default 32768)\n"
-        << "  --alpha ALPHA.bmp   an 8-bit BMP file of the image's size: 0 opaque to 255\n"
-        << "                      transparent\n"
-        << "  --trans COLOR       the transparent colour (default -1: none)\n"
-        << "  --bg COLOR          the background colour (default -1: none)\n"
-        << "  --comment TEXT      a Comment text chunk\n"
-        << "  --gamma G           the gamma, 0 for no gAMA chunk (default 0.45455)\n"
-        << "  COLOR is -1, 0xBBGGRR (red in the low byte) or index:N (palette entry N).\n";
-}
 
 constexpr std::string_view kEncodeSynopsis[] = {"encode IN.bmp OUT.png [OPTION...]"};
 
@@ -106,11 +87,6 @@ bool ReadAlpha(std::string_view value, EncodeRequest& request) {
     return true;
 }
 
-bool SwitchOn(bool& setting) {
-    setting = true;
-    return true;
-}
-
 bool ReadColor(std::string_view value, TColor& color) {
     std::optional<TColor> parsed = ParseColor(value);
     if (parsed) color = *parsed;
@@ -124,62 +100,55 @@ bool ReadGamma(std::string_view value, EncodeRequest& request) {
     return true;
 }
 
-// One option: what it takes (for the messages; empty for a switch) and how it sets the request
-// from its value, false when the value will not do.
-struct EncodeOption {
-    std::string_view name;
-    std::string_view takes;
-    bool (*read)(std::string_view value, EncodeRequest& request);
-
-    bool IsSwitch() const { return takes.empty(); }
-};
-
 constexpr std::string_view kColorForms = "-1, 0xBBGGRR or index:N";
 
-constexpr EncodeOption kEncodeOptions[] = {
-    {"--level", "-1 to 9", ReadLevel},
-    {"--filter", "just, none, sub, up, avg or paeth", ReadFilter},
-    {"--interlace", "", [](std::string_view, EncodeRequest& request) { return SwitchOn(request.settings.interlace); }},
-    {"--gray", "", [](std::string_view, EncodeRequest& request) { return SwitchOn(request.settings.gray); }},
-    {"--idat-size", "a whole number", ReadIDATSize},
-    {"--alpha", "a BMP file", ReadAlpha},
-    {"--trans", kColorForms,
+constexpr CommandOption<EncodeRequest> kEncodeOptions[] = {
+    {{"--level", "N", "zlib compression level -1 to 9 (default -1: zlib's own)"}, "-1 to 9", ReadLevel},
+    {{"--filter", "F", "row filter: just (chosen row by row), none, sub, up, avg or paeth (default none)"},
+     "just, none, sub, up, avg or paeth",
+     ReadFilter},
+    {{"--interlace", "", "Adam7 interlacing"},
+     "",
+     [](std::string_view, EncodeRequest& request) { return SwitchOn(request.settings.interlace); }},
+    {{"--gray", "", "grey samples"},
+     "",
+     [](std::string_view, EncodeRequest& request) { return SwitchOn(request.settings.gray); }},
+    {{"--idat-size", "N", "image data bytes per IDAT chunk, 256 to 100000 (default 32768)"},
+     "a whole number",
+     ReadIDATSize},
+    {{"--alpha", "ALPHA.bmp", "an 8-bit BMP file of the image's size: 0 opaque to 255 transparent"},
+     "a BMP file",
+     ReadAlpha},
+    {{"--trans", "COLOR", "the transparent colour (default -1: none)"},
+     kColorForms,
      [](std::string_view value, EncodeRequest& request) { return ReadColor(value, request.settings.transColor); }},
-    {"--bg", kColorForms,
+    {{"--bg", "COLOR", "the background colour (default -1: none)"},
+     kColorForms,
      [](std::string_view value, EncodeRequest& request) { return ReadColor(value, request.settings.bgColor); }},
-    {"--comment", "a text",
+    {{"--comment", "TEXT", "a Comment text chunk"},
+     "a text",
      [](std::string_view value, EncodeRequest& request) {
          request.settings.comment = value;
          return true;
      }},
-    {"--gamma", "a number 0 or more", ReadGamma},
+    {{"--gamma", "G", "the gamma, 0 for no gAMA chunk (default 0.45455)"}, "a number 0 or more", ReadGamma},
 };
 
-std::optional<int> ReadEncodeOption(Arguments arguments, std::size_t& at, EncodeRequest& request) {
-    Option option = SplitOption(arguments[at]);
-    auto known = std::ranges::find(kEncodeOptions, option.name, &EncodeOption::name);
-    if (known == std::ranges::end(kEncodeOptions)) return UnknownOptionError(kEncodeHelp, arguments[at]);
-    std::string name(known->name);
-    if (known->IsSwitch()) {
-        if (option.value) return UsageError(kEncodeHelp, name + " takes no value");
-        known->read({}, request);
-        return std::nullopt;
-    }
-    std::optional<std::string_view> value = OptionValue(option, arguments, at);
-    if (!value) return UsageError(kEncodeHelp, name + " needs " + std::string(known->takes));
-    if (!known->read(*value, request)) {
-        return UsageError(kEncodeHelp,
-                          name + " takes " + std::string(known->takes) + ", not \"" + std::string(*value) + "\"");
-    }
-    return std::nullopt;
+void ExplainEncode(std::ostream& out) {
+    out << "encode Encodes a BMP file into a PNG file. OUT is written only when the whole\n"
+        << "       file was made, and an existing OUT is replaced in one step. IN or ALPHA\n"
+        << "       as - reads standard input, OUT as - writes standard output.\n";
+    PrintDeclaredOptions(out, kEncodeOptions);
+    out << "  COLOR is -1, 0xBBGGRR (red in the low byte) or index:N (palette entry N).\n";
 }
 
 // Reads the command line into request; gives an exit status when the command ends there
 // (help asked for, or a usage error).
 std::optional<int> ReadEncodeArguments(Arguments arguments, EncodeRequest& request) {
     std::vector<std::string_view> files;
-    auto readOption = [&request](Arguments all, std::size_t& at) { return ReadEncodeOption(all, at, request); };
-    if (std::optional<int> status = ReadCommandLine(kEncodeHelp, arguments, files, readOption)) return status;
+    if (std::optional<int> status =
+            ReadDeclaredCommandLine(kEncodeHelp, kEncodeOptions, arguments, request, files))
+        return status;
     if (files.size() != 2) return UsageError(kEncodeHelp, "encode takes a BMP file and a PNG file");
     request.input = files[0];
     request.output = files[1];

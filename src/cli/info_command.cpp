@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_options.h"
 #include "cli/file_facts.h"
 #include "platform/error_text.h"
 #include "platform/exceptions.h"
@@ -18,6 +19,17 @@ namespace {
 
 constexpr std::string_view kUntagged = "untagged";
 
+struct InfoRequest {
+    bool json = false;
+    std::vector<std::string> files;
+};
+
+constexpr CommandOption<InfoRequest> kInfoOptions[] = {
+    {{"--json", "", "one JSON object per line instead"},
+     "",
+     [](std::string_view, InfoRequest& request) { return SwitchOn(request.json); }},
+};
+
 void ExplainInfo(std::ostream& out) {
     out << "info          Prints one line per PNG or .sli file, without decoding it: the\n"
         << "              size, colour type and bit depth, interlace, the handset kind its\n"
@@ -25,25 +37,17 @@ void ExplainInfo(std::ostream& out) {
         << "              Copyright chunk is there; for an .sli file first its title and\n"
         << "              arrangement, then the same of the sheet inside. A damaged file's\n"
         << "              line gives the reason, and the exit status is 1. A FILE of - is\n"
-        << "              standard input.\n"
-        << "  --json            one JSON object per line instead\n";
+        << "              standard input.\n";
+    PrintDeclaredOptions(out, kInfoOptions);
 }
 
 constexpr std::string_view kInfoSynopsis[] = {"info [--json] FILE..."};
 
-struct InfoRequest {
-    bool json = false;
-    std::vector<std::string> files;
-};
 
 std::optional<int> ReadInfoArguments(Arguments arguments, InfoRequest& request) {
     std::vector<std::string_view> files;
-    auto readOption = [&request](Arguments all, std::size_t& at) -> std::optional<int> {
-        if (all[at] != "--json") return UnknownOptionError(kInfoHelp, all[at]);
-        request.json = true;
-        return std::nullopt;
-    };
-    if (std::optional<int> status = ReadCommandLine(kInfoHelp, arguments, files, readOption)) return status;
+    if (std::optional<int> status = ReadDeclaredCommandLine(kInfoHelp, kInfoOptions, arguments, request, files))
+        return status;
     if (files.empty()) return UsageError(kInfoHelp, "info needs files");
     request.files.assign(files.begin(), files.end());
     return std::nullopt;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/option_values.h"
+#include "cli/command_options.h"
 #include "cli/failure_report.h"
 #include "cli/file_arguments.h"
 #include "platform/bitmap.h"
@@ -21,22 +22,6 @@
 namespace norvaldi::cli {
 
 namespace {
-
-void ExplainPreview(std::ostream& out) {
-    out << "preview       Writes the picture the icon tool's page shows for a sheet after\n"
-        << "              loading it: the A3012CA screen with the cursor (132 x 163), the\n"
-        << "              A5403CA screen with the selected icon (240 x 320) or the A5503SA\n"
-        << "              menu (240 x 258). The family follows from the sheet's size; an\n"
-        << "              .sli file holds an A5503SA sheet. The sheet as - is read from\n"
-        << "              standard input, OUT as - is written to standard output.\n"
-        << "  --cell C,R        the cursor's column and row, from 0 (default: the centre\n"
-        << "                    cell 1,1; a one-icon A5503SA sheet shows its selected\n"
-        << "                    picture only at 1,1 and by default its normal one)\n"
-        << "  --abstract        the A3012CA screen in the dark \"Abstract\" style\n"
-        << "  --family F        show the sheet as a3012ca, a5403ca or a5503sa\n";
-}
-
-constexpr std::string_view kPreviewSynopsis[] = {"preview SHEET.png|FILE.sli OUT.png [OPTION...]"};
 
 struct PreviewRequest {
     std::string input;
@@ -56,30 +41,43 @@ std::optional<TMenuCursor> ParseCell(std::string_view text) {
     return TMenuCursor{*col, *row};
 }
 
-std::optional<int> ReadPreviewOption(Arguments arguments, std::size_t& at, PreviewRequest& request) {
-    const Option option = SplitOption(arguments[at]);
-    if (option.name == "--abstract") {
-        if (option.value) return UsageError(kPreviewHelp, "--abstract takes no value");
-        request.abstract = true;
-        return std::nullopt;
-    }
-    if (option.name != "--cell" && option.name != "--family") return UnknownOptionError(kPreviewHelp, arguments[at]);
-    const std::optional<std::string_view> value = OptionValue(option, arguments, at);
-    if (option.name == "--cell") {
-        request.cell = value ? ParseCell(*value) : std::nullopt;
-        if (!request.cell) return UsageError(kPreviewHelp, "--cell takes a column and a row: C,R");
-        return std::nullopt;
-    }
-    const TSheetFamilyInfo* family = value ? FindSheetFamily(*value) : nullptr;
-    request.family = family ? std::optional(family->family) : std::nullopt;
-    if (!request.family) return UsageError(kPreviewHelp, "--family takes a3012ca, a5403ca or a5503sa");
-    return std::nullopt;
+constexpr CommandOption<PreviewRequest> kPreviewOptions[] = {
+    {{"--cell", "C,R",
+      "the cursor's column and row, from 0 (default: the centre cell 1,1; a one-icon A5503SA sheet shows its "
+      "selected picture only at 1,1 and by default its normal one)"},
+     "a column and a row: C,R",
+     [](std::string_view value, PreviewRequest& request) {
+         request.cell = ParseCell(value);
+         return request.cell.has_value();
+     }},
+    {{"--abstract", "", "the A3012CA screen in the dark \"Abstract\" style"},
+     "",
+     [](std::string_view, PreviewRequest& request) { return SwitchOn(request.abstract); }},
+    {{"--family", "F", "show the sheet as a3012ca, a5403ca or a5503sa"},
+     "a3012ca, a5403ca or a5503sa",
+     [](std::string_view value, PreviewRequest& request) {
+         const TSheetFamilyInfo* family = FindSheetFamily(value);
+         if (family) request.family = family->family;
+         return family != nullptr;
+     }},
+};
+
+void ExplainPreview(std::ostream& out) {
+    out << "preview       Writes the picture the icon tool's page shows for a sheet after\n"
+        << "              loading it: the A3012CA screen with the cursor (132 x 163), the\n"
+        << "              A5403CA screen with the selected icon (240 x 320) or the A5503SA\n"
+        << "              menu (240 x 258). The family follows from the sheet's size; an\n"
+        << "              .sli file holds an A5503SA sheet. The sheet as - is read from\n"
+        << "              standard input, OUT as - is written to standard output.\n";
+    PrintDeclaredOptions(out, kPreviewOptions);
 }
+
+constexpr std::string_view kPreviewSynopsis[] = {"preview SHEET.png|FILE.sli OUT.png [OPTION...]"};
 
 std::optional<int> ReadPreviewArguments(Arguments arguments, PreviewRequest& request) {
     std::vector<std::string_view> files;
-    auto readOption = [&request](Arguments all, std::size_t& at) { return ReadPreviewOption(all, at, request); };
-    if (std::optional<int> status = ReadCommandLine(kPreviewHelp, arguments, files, readOption)) return status;
+    if (std::optional<int> status = ReadDeclaredCommandLine(kPreviewHelp, kPreviewOptions, arguments, request, files))
+        return status;
     if (files.size() != 2) return UsageError(kPreviewHelp, "preview takes a sheet (PNG or .sli) and an output file");
     request.input = files[0];
     request.output = files[1];

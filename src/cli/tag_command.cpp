@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_options.h"
 #include "cli/failure_report.h"
 #include "cli/progress_line.h"
 #include "platform/exceptions.h"
@@ -13,44 +14,7 @@ namespace norvaldi::cli {
 
 namespace {
 
-constexpr std::string_view kKindIndent = "                ";
-constexpr std::size_t kLineWidth = 80;
-
-// The kind names, filled into indented lines.
-void PrintKindNames(std::ostream& out) {
-    out << kKindIndent;
-    std::size_t column = kKindIndent.size();
-    for (std::uint8_t kind = 0; kind < kKindCount; ++kind) {
-        std::string_view name = KindName(kind);
-        if (kind > 0 && column + 1 + name.size() <= kLineWidth) {
-            out << ' ';
-            ++column;
-        } else if (kind > 0) {
-            out << '\n' << kKindIndent;
-            column = kKindIndent.size();
-        }
-        out << name;
-        column += name.size();
-    }
-    out << '\n';
-}
-
-void ExplainTag(std::ostream& out) {
-    out << "tag    Rewrites the text chunks of each PNG file in place for a target kind, in\n"
-        << "       argument order, and prints one log line per file: the kind's label and\n"
-        << "       the path, or [ERROR](code) and the path.\n"
-        << "  --kind K      the target kind: a code 0 to 12 or one of\n";
-    PrintKindNames(out);
-    out << kKindIndent << "(default auto: decided by the image size)\n"
-        << "  --copyright   also insert the Copyright chunk\n"
-        << "  --            the arguments that follow are files\n"
-        << "       Result codes: 0 no image header for automatic detection, 13 cannot be\n"
-        << "       opened, 14 not a PNG file, 15 a bad or interlaced image header, 16 a\n"
-        << "       chunk longer than 1 MiB, 17 stopped before the end, 18 the file ends\n"
-        << "       inside a chunk. Files with results 13 to 18 are left untouched.\n";
-}
-
-constexpr std::string_view kTagSynopsis[] = {"tag [--kind K] [--copyright] FILE..."};
+constexpr std::string_view kNoteIndent = "       ";
 
 struct TagRequest {
     std::uint8_t kind = kKindAuto;
@@ -58,29 +22,50 @@ struct TagRequest {
     std::vector<std::string> files;
 };
 
-// Takes one option into request; gives an exit status for a usage error.
-std::optional<int> ReadTagOption(Arguments arguments, std::size_t& at, TagRequest& request) {
-    const std::string_view argument = arguments[at];
-    if (argument == "--copyright") {
-        request.copyright = true;
-        return std::nullopt;
-    }
-    const Option option = SplitOption(argument);
-    if (option.name != "--kind") return UnknownOptionError(kTagHelp, argument);
-    std::optional<std::string_view> value = OptionValue(option, arguments, at);
-    if (!value) return UsageError(kTagHelp, "--kind needs a kind");
-    std::optional<std::uint8_t> kind = KindFromName(*value);
-    if (!kind) return UsageError(kTagHelp, "unknown kind \"" + std::string(*value) + "\"");
-    request.kind = *kind;
-    return std::nullopt;
+bool ReadKind(std::string_view value, TagRequest& request) {
+    const std::optional<std::uint8_t> kind = KindFromName(value);
+    if (kind) request.kind = *kind;
+    return kind.has_value();
 }
+
+// The kinds --kind takes, by name, in the order of their codes.
+std::string KindOptionText() {
+    std::string text = "the target kind: a code 0 to 12 or one of";
+    for (std::uint8_t kind = 0; kind < kKindCount; ++kind) text += " " + std::string(KindName(kind));
+    return text + " (default auto: decided by the image size)";
+}
+
+const std::vector<CommandOption<TagRequest>>& TagOptions() {
+    static const std::string kindText = KindOptionText();
+    static const std::vector<CommandOption<TagRequest>> options = {
+        {{"--kind", "K", kindText}, "a kind", ReadKind, {}, "unknown kind"},
+        {{"--copyright", "", "also insert the Copyright chunk"},
+         "",
+         [](std::string_view, TagRequest& request) { return SwitchOn(request.copyright); }},
+    };
+    return options;
+}
+
+void ExplainTag(std::ostream& out) {
+    out << "tag    Rewrites the text chunks of each PNG file in place for a target kind, in\n"
+        << "       argument order, and prints one log line per file: the kind's label and\n"
+        << "       the path, or [ERROR](code) and the path.\n";
+    const OptionHelp endOfOptions[] = {{"--", "", "the arguments that follow are files"}};
+    PrintDeclaredOptions(out, TagOptions(), endOfOptions);
+    out << kNoteIndent << "Result codes: 0 no image header for automatic detection, 13 cannot be\n"
+        << kNoteIndent << "opened, 14 not a PNG file, 15 a bad or interlaced image header, 16 a\n"
+        << kNoteIndent << "chunk longer than 1 MiB, 17 stopped before the end, 18 the file ends\n"
+        << kNoteIndent << "inside a chunk. Files with results 13 to 18 are left untouched.\n";
+}
+
+constexpr std::string_view kTagSynopsis[] = {"tag [--kind K] [--copyright] FILE..."};
 
 // Reads the command line into request; gives an exit status when the command ends there
 // (help asked for, or a usage error).
 std::optional<int> ReadTagArguments(Arguments arguments, TagRequest& request) {
     std::vector<std::string_view> files;
-    auto readOption = [&request](Arguments all, std::size_t& at) { return ReadTagOption(all, at, request); };
-    if (std::optional<int> status = ReadCommandLine(kTagHelp, arguments, files, readOption)) return status;
+    if (std::optional<int> status = ReadDeclaredCommandLine(kTagHelp, TagOptions(), arguments, request, files))
+        return status;
     if (files.empty()) return UsageError(kTagHelp, "no files given");
     request.files.assign(files.begin(), files.end());
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -66,8 +67,11 @@ TEST_F(IconToolWindowTest, PagesAndTheirClientSizes) {
     Form2->setFixedSize(10, 10);
     Form2->show();
     EXPECT_EQ(Form2->size(), sizes[1]) << "showing sizes the window for the active page";
+    const QPointer<QWidget> window(Form2);
     Form2->close();
-    EXPECT_TRUE(Form2 != nullptr) << "closing only hides the window";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window.isNull()) << "closing only hides the window";
+    EXPECT_TRUE(Form2->isHidden());
 }
 
 TEST_F(IconToolWindowTest, ControlsSitWhereTheLayoutPutsThem) {
@@ -136,10 +140,11 @@ TEST_F(IconToolWindowTest, CreatedHiddenShownByTheToolButtonAndOnlyHiddenByClosi
 // --- the A3012CA page ---
 
 TEST_F(IconToolWindowTest, ALoadedSheetShowsTheSmallIconsOnTheScreenAndTheBigOneInTheCursor) {
+    Form2->ButtonLoad3012->setFocus();
     LoadA3012Sheet(WriteRgbSheet(dir, "sheet.png"));
     EXPECT_FALSE(Form2->ImageCursor->isHidden());
     EXPECT_EQ(Form2->ImageCursor->pos(), QPoint(42, 36));
-    EXPECT_EQ(Form2->Edit3012->hasFocus() || !Form2->isActiveWindow(), true);
+    EXPECT_EQ(Form2->focusWidget(), Form2->Edit3012) << "the arrow keys reach the cursor";
     for (int r = 0; r < kMenuRows; ++r) {
         for (int c = 0; c < kMenuColumns; ++c) {
             const TRect place = a3012ca::SmallIconOnScreen(c, r);
@@ -201,8 +206,10 @@ TEST_F(IconToolWindowTest, ATransparentPaletteEntryShowsTheScreenUnderSmallIcons
     screen.Assign(&Form2->Image1->Picture());
     EXPECT_EQ(PixelOf(Preview(), 7, 0), PixelOf(screen, 7, 0)) << "the screen shows through";
     EXPECT_EQ(PixelOf(Preview(), 15, 0), RGB(48, 0, 0)) << "an opaque pixel of the icon";
-    EXPECT_EQ(PixelOf(Cursor(), 30, 20), clWhite);
-    EXPECT_EQ(PixelOf(Cursor(), 0, 0), PixelOf(Cursor(), 0, 0));
+    const TRect icon = a3012ca::kCursorIconArea;
+    for (auto [x, y] : {std::pair{30, 20}, {icon.Left, icon.Top}, {icon.Right - 1, icon.Bottom - 1}})
+        EXPECT_EQ(PixelOf(Cursor(), x, y), clWhite) << x << "," << y << ": the whole big icon is transparent";
+    EXPECT_NE(PixelOf(Cursor(), 0, 0), clWhite) << "the cursor's frame stays around it";
 }
 
 TEST_F(IconToolWindowTest, TheStyleIsReadAtLoadTime) {

@@ -35,6 +35,7 @@
 #include "platform/stream.h"
 #include "sli/sli_writer.h"
 #include "support/application_environment.h"
+#include "support/ipa_fonts.h"
 #include "support/png_chunks.h"
 #include "support/program_run.h"
 #include "support/qt_printers.h"
@@ -323,6 +324,7 @@ TEST_F(MainWindowTest, CaptionsCarryTheirAccelerators) {
 }
 
 TEST_F(MainWindowTest, WindowAndLogUseTheGothicFontsTwelvePixelsHigh) {
+    if (!testing::IpaFontsInstalled()) GTEST_SKIP() << testing::kIpaFontsMissing;
     QFontInfo window(Form1->ListBox->font());
     QFontInfo log(Form1->Log->font());
     EXPECT_EQ(window.family(), "IPAPGothic");

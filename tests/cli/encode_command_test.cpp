@@ -271,7 +271,7 @@ TEST_F(EncodeTest, DefaultsWriteTheImageObjectsChunksAndTheSamePixels) {
 }
 
 TEST_F(EncodeTest, PngcheckFindsNoErrorsInTheDefaultFile) {
-    if (std::string_view(NORVALDI_PNGCHECK).empty()) GTEST_SKIP() << "pngcheck is not installed";
+    if (std::string_view(NORVALDI_PNGCHECK).empty()) GTEST_SKIP() << "pngcheck is not installed (Debian: pngcheck)";
     ASSERT_EQ(Encode({"rgb.bmp", "out.png"}).status, 0);
     ProgramRun run = RunProgram(NORVALDI_PNGCHECK, {"-v", dir_.File("out.png")});
     EXPECT_EQ(run.status, 0) << run.out;

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "support/application_environment.h"
+#include "support/ipa_fonts.h"
 
 namespace norvaldi {
 namespace {
 
 // Where the original families are missing, as on this system, the IPA twins draw the text.
 TEST(MakeFont, FallsBackToTheMetricTwinAtTheGivenPixelSize) {
+    if (!testing::IpaFontsInstalled()) GTEST_SKIP() << testing::kIpaFontsMissing;
     struct Case {
         std::string_view family;
         const char* drawnWith;

@@ -1,6 +1,9 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <cstdlib>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "desktop/application.h"
@@ -18,10 +21,17 @@ QString AddCaption(Language language) {
 
 QString TranslatedAddCaption() { return QCoreApplication::translate("TForm1", "&Add"); }
 
-// These tests run once under a Japanese and once under an English locale.
+// These tests run once under a Japanese and once under an English locale, set through LANG with
+// every variable that would outrank it empty; the language the test expects is read from LANG
+// here, apart from the program's own detection.
+Language LanguageTheTestSet() {
+    const char* lang = std::getenv("LANG");
+    return lang != nullptr && std::string_view(lang).starts_with("ja_") ? Language::Japanese : Language::English;
+}
+
 TEST(Language, TheApplicationSpeaksTheLanguageOfTheLocale) {
-    EXPECT_EQ(Application->CurrentLanguage(), UserLanguage());
-    EXPECT_EQ(TranslatedAddCaption(), AddCaption(UserLanguage()));
+    EXPECT_EQ(Application->CurrentLanguage(), LanguageTheTestSet());
+    EXPECT_EQ(TranslatedAddCaption(), AddCaption(LanguageTheTestSet()));
 }
 
 TEST(Language, SetLanguageSwitchesTheProgramsTexts) {

@@ -6,6 +6,9 @@
 #   mime STAGE_DIR              the .sli file type is valid and shared-mime-info compiles it
 #   manual STAGE_DIR            the manual pages format without a warning
 #   icons STAGE_DIR             the program's icon: a valid PNG of the right size at every size
+#   metainfo STAGE_DIR VERSION  the software centre's description is valid, names the menu entry,
+#                               its file types and this version as the latest release
+#   changelog STAGE_DIR VERSION the changelog is compressed reproducibly and starts with VERSION
 # A check whose tool is not installed exits with 77, which CTest reports as skipped.
 set -euo pipefail
 
@@ -17,10 +20,13 @@ readonly kExpectedFiles=(
   bin/norvaldi
   bin/norvaldi-cli
   share/applications/norvaldi.desktop
+  share/bash-completion/completions/norvaldi-cli
+  share/doc/norvaldi/changelog.gz
   share/doc/norvaldi/copyright
   share/icons/hicolor/{16x16,32x32,48x48,128x128,256x256}/apps/norvaldi.png
   share/man/man1/norvaldi-cli.1.gz
   share/man/man1/norvaldi.1.gz
+  share/metainfo/io.github.norvaldi.norvaldi.metainfo.xml
   share/mime/packages/norvaldi.xml
 )
 
@@ -128,9 +134,44 @@ icons() {
   done
 }
 
+metainfo() {
+  local staging=$1 version=$2
+  local file=$staging/share/metainfo/io.github.norvaldi.norvaldi.metainfo.xml
+  require_tool appstreamcli appstream
+  require_tool xmllint libxml2-utils
+  local report
+  # Every finding fails, down to the pedantic ones; --no-net: the addresses are not fetched.
+  report=$(appstreamcli validate --pedantic --strict --no-net "$file" 2>&1) ||
+    fail "appstreamcli rejects $file: $report"
+  ! grep -q '^[EWIP]: ' <<<"$report" || fail "appstreamcli finds in $file: $report"
+  local component="/*[local-name()='component']"
+  local launchable
+  launchable=$(xmllint --xpath "string($component/*[local-name()='launchable'][@type='desktop-id'])" "$file")
+  [ -f "$staging/share/applications/$launchable" ] || fail "$file launches \"$launchable\", which is not installed"
+  local entry_types offered_types
+  entry_types=$(sed -n 's/^MimeType=//p' "$staging/share/applications/$launchable" | tr ';' '\n' | grep . | sort)
+  offered_types=$(xmllint --xpath "$component/*[local-name()='provides']/*[local-name()='mediatype']/text()" "$file" | sort)
+  [ "$offered_types" = "$entry_types" ] ||
+    fail "$file provides the types [$(xargs <<<"$offered_types")], the menu entry opens [$(xargs <<<"$entry_types")]"
+  local latest
+  latest=$(xmllint --xpath "string($component/*[local-name()='releases']/*[local-name()='release'][1]/@version)" "$file")
+  [ "$latest" = "$version" ] || fail "$file names $latest as the latest release, not $version"
+}
+
+changelog() {
+  local file=$1/share/doc/norvaldi/changelog.gz version=$2
+  gzip -t "$file" || fail "$file is not a valid gzip file"
+  # Reproducible: no file name stored (flag byte 0) and no time stamp (bytes 4 to 7 zero).
+  [ "$(od -An -tx1 -j3 -N5 "$file" | tr -d ' \n')" = 0000000000 ] ||
+    fail "$file stores a name or a time stamp"
+  local first
+  first=$(zcat "$file" | head -n 1)
+  [[ $first == "norvaldi ($version) "* ]] || fail "$file starts with \"$first\", not the entry of $version"
+}
+
 check=$1
 shift
 case $check in
-  stage | files | desktop | mime | manual | icons) "$check" "$@" ;;
+  stage | files | desktop | mime | manual | icons | metainfo | changelog) "$check" "$@" ;;
   *) fail "unknown check \"$check\"" ;;
 esac

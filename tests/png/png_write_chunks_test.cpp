@@ -13,6 +13,7 @@
 #include "png/zyl_pixel_format.h"
 #include "progress_recorder.h"
 #include "support/png_chunks.h"
+#include "support/utc_clock.h"
 
 namespace norvaldi {
 namespace {
@@ -99,15 +100,18 @@ TEST(PNGWriteChunks, A24BitBitmapWithTheDefaultsWritesTheFixedSequence) {
 }
 
 TEST(PNGWriteChunks, TheTimeIsNowInUTC) {
+    const testing::FarFromUtcTimeZone farFromUtc;
     auto bitmap = MakeBitmap(pf24bit);
-    const TPNGTime before = SystemPNGTime();
+    const std::tm before = testing::UtcNow();
     const Bytes data = *ChunkData(Write(*bitmap), "tIME");
-    const TPNGTime after = SystemPNGTime();
+    const std::tm after = testing::UtcNow();
     ASSERT_EQ(data.size(), 7u);
     const int year = data[0] << 8 | data[1];
-    EXPECT_TRUE(year == before.Year || year == after.Year);
-    EXPECT_TRUE(data[3] == before.Day || data[3] == after.Day);
-    EXPECT_TRUE(data[4] == before.Hour || data[4] == after.Hour);
+    EXPECT_TRUE(year == before.tm_year + 1900 || year == after.tm_year + 1900) << year;
+    EXPECT_TRUE(data[2] == before.tm_mon + 1 || data[2] == after.tm_mon + 1) << +data[2];
+    EXPECT_TRUE(data[3] == before.tm_mday || data[3] == after.tm_mday) << +data[3];
+    EXPECT_TRUE(data[4] == before.tm_hour || data[4] == after.tm_hour) << +data[4];
+    EXPECT_NE(data[4], testing::LocalNow().tm_hour) << "local time, not UTC";
 }
 
 struct THeaderCase {

@@ -410,7 +410,7 @@ class PNGWriterRoundTrip : public ::testing::TestWithParam<SourceKind> {};
 TEST_P(PNGWriterRoundTrip, EveryFilterInterlaceGreyAndAlphaChoiceDecodesToTheWrittenPixels) {
     const SourceKind& kind = GetParam();
     const std::string pngcheck = FindProgram("pngcheck");
-    ASSERT_FALSE(pngcheck.empty()) << "pngcheck is not installed";
+    if (pngcheck.empty()) GTEST_SKIP() << "pngcheck is not installed (Debian: pngcheck)";
     testing::TempDir folder;
     std::vector<std::string> files;
     int caseNumber = 0;

@@ -10,6 +10,7 @@
 #include "png_test_file.h"
 #include "support/png_chunks.h"
 #include "support/temp_dir.h"
+#include "support/utc_clock.h"
 
 namespace norvaldi {
 namespace {
@@ -72,7 +73,18 @@ TEST(ZYLPNG, ANewObjectIsEmptyWithTheDefaults) {
     EXPECT_EQ(png.Filter, gpfNone);
     EXPECT_TRUE(png.SkipMacBinary);
     EXPECT_TRUE(png.UseSystemTime);
-    EXPECT_EQ(png.GetTime().Year, SystemPNGTime().Year);
+}
+
+TEST(ZYLPNG, ANewImageTakesTheTimeOfItsCreationInUTC) {
+    const testing::FarFromUtcTimeZone farFromUtc;
+    const std::tm before = testing::UtcNow();
+    TZYLPNG png;
+    const std::tm after = testing::UtcNow();
+    const TPNGTime time = png.GetTime();
+    EXPECT_TRUE(time.Year == before.tm_year + 1900 || time.Year == after.tm_year + 1900) << +time.Year;
+    EXPECT_TRUE(time.Day == before.tm_mday || time.Day == after.tm_mday) << +time.Day;
+    EXPECT_TRUE(time.Hour == before.tm_hour || time.Hour == after.tm_hour) << +time.Hour;
+    EXPECT_NE(time.Hour, testing::LocalNow().tm_hour) << "local time, not UTC";
 }
 
 TEST(ZYLPNG, IDATSizeLimits) {
@@ -218,7 +230,7 @@ TEST(ZYLPNG, WriteDataWritesOnlyTheOwnImage) {
     read.SetImage(&bound);
     stream.SetPosition(0);
     read.ReadData(stream);
-    EXPECT_EQ(&read.GetImage(), &read.GetImage());
+    EXPECT_EQ(bound.Width(), 3) << "the bitmap bound before is left as it was";
     EXPECT_NE(&read.GetImage(), &bound) << "reading the stored form unbinds the image";
     EXPECT_EQ(read.Width(), 2);
 }
