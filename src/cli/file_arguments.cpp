@@ -12,23 +12,6 @@
 
 namespace norvaldi::cli {
 
-namespace {
-
-// ReplaceFileAtomically rewrites a file that is there, so a new file starts empty.
-void SaveFile(const std::string& path, TMemoryStream& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const bool created = fd >= 0;
-    if (created) ::close(fd);
-    try {
-        ReplaceFileAtomically(path, bytes.Memory(), bytes.Size());
-    } catch (const Exception&) {
-        if (created) ::unlink(path.c_str());
-        throw;
-    }
-}
-
-}  // namespace
-
 bool IsStandardStream(std::string_view path) { return path == kStandardStream; }
 
 void LoadInput(const std::string& path, TMemoryStream& bytes) {
@@ -42,7 +25,7 @@ void LoadInput(const std::string& path, TMemoryStream& bytes) {
 
 void SaveOutput(const std::string& path, TMemoryStream& bytes) {
     if (!IsStandardStream(path)) {
-        SaveFile(path, bytes);
+        SaveFileAtomically(path, bytes.Memory(), bytes.Size());
         return;
     }
     std::cout.flush();  // whatever the command printed before comes first

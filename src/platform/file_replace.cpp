@@ -103,4 +103,17 @@ void ReplaceFileAtomically(const std::string& fileName, const std::uint8_t* data
     if (const int error = temporary.CommitAs(target); error != 0) throw EWriteError(fileName, error);
 }
 
+// ReplaceFileAtomically rewrites a file that is there, so a new file starts empty.
+void SaveFileAtomically(const std::string& fileName, const std::uint8_t* data, std::int64_t size) {
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const bool created = fd >= 0;
+    if (created) ::close(fd);
+    try {
+        ReplaceFileAtomically(fileName, data, size);
+    } catch (const Exception&) {
+        if (created) ::unlink(fileName.c_str());
+        throw;
+    }
+}
+
 }  // namespace norvaldi

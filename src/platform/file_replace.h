@@ -13,4 +13,8 @@ namespace norvaldi {
 // when writing fails part-way (the original stays untouched and no new file is left behind).
 void ReplaceFileAtomically(const std::string& fileName, const std::uint8_t* data, std::int64_t size);
 
+// Writes a file the same way, creating it when it is not there; a file created for it is
+// removed again when the write fails.
+void SaveFileAtomically(const std::string& fileName, const std::uint8_t* data, std::int64_t size);
+
 }  // namespace norvaldi
