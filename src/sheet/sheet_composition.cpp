@@ -40,7 +40,7 @@ std::vector<TSheetSlot> SheetSlots(const TSheetFamilyInfo& family, TSheetSize si
     return slots;
 }
 
-TSlotPicture::TSlotPicture(const std::string& fileName) {
+TSlotPicture::TSlotPicture(const std::string& fileName) : fileName_(fileName) {
     png_.SetImage(&image_);
     TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
     png_.LoadFromStream(stream);

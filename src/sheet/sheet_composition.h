@@ -39,10 +39,12 @@ public:
     TSlotPicture(const TSlotPicture&) = delete;
     TSlotPicture& operator=(const TSlotPicture&) = delete;
 
+    const std::string& FileName() const { return fileName_; }
     const TBitmap& Image() const { return image_; }
     TCellPicture View() const;
 
 private:
+    std::string fileName_;
     TBitmap image_;
     TZYLPNG png_;  // decodes into image_ and keeps the alpha
 };
