@@ -12,7 +12,7 @@
 namespace norvaldi {
 
 void TForm2::AddComposerAction(QWidget& page, std::initializer_list<QWidget*> previews, TSheetFamily family) {
-    auto* action = new QAction(tr("New sheet from pictures..."), &page);
+    auto* action = new QAction(tr("New sheet from pictures…"), &page);
     action->setShortcut(QKeySequence::New);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     page.addAction(action);
