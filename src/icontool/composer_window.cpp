@@ -188,7 +188,6 @@ void TSheetComposerWindow::CreateControls() {
     auto* previewGroup = new QGroupBox(tr("Preview"), this);
     auto* previewLayout = new QVBoxLayout(previewGroup);
     Preview = new TImage(previewGroup);
-    Preview->SetAutoSize(true);
     previewLayout->addWidget(Preview, 0, Qt::AlignTop | Qt::AlignHCenter);
     layout_->addWidget(previewGroup, 0, Qt::AlignTop);
     auto* side = new QVBoxLayout;
@@ -358,7 +357,8 @@ void TSheetComposerWindow::Recompose() {
     const TSheetSize size = composer_.Size();
     const TPagePreviewRequest request{composer_.Family().family, CursorAfterLoad(composer_.Family().family, size.width, size.height)};
     DrawPagePreview(Preview->Picture(), *composed_.sheet, composed_.transColor, request);
-    Preview->Picture().Changed();
+    // A layout keeps the size it gave a control; the preview asks for its picture's.
+    Preview->setFixedSize(Preview->Picture().Width(), Preview->Picture().Height());
     ShowSlots();
 }
 
