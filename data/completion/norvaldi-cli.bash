@@ -15,7 +15,7 @@ declare -gA _norvaldi_cli_options=(
   [sheet a3012ca]='--small=.png --big=.png'
   [sheet a5403ca]='--base=.png --sel=.png'
   [sheet a3012ca-to-a5403ca]='--abstract'
-  [compose]='--fit --transparent= --palette'
+  [compose]='--fit --fill --stretch --pixel-art --transparent= --background= --palette --colors= --dither'
   [compose a3012ca]='--small=.png --big=.png'
   [compose a5403ca]='--base=.png --selected=.png'
   [compose a5503sa]='--normal=.png --selected=.png'
