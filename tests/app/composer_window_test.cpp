@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
@@ -201,6 +203,43 @@ TEST_F(ComposerWindowTest, UseHandsTheSheetToThePageAsIfLoaded) {
     const TBitmap& sheet = *composer.Composed().sheet;
     for (const auto& [x, y] : {std::pair{0, 0}, {40, 30}, {161, 247}, {100, 150}}) {
         EXPECT_EQ(PixelOf(*Form2->WorkBitmap, x, y), PixelOf(sheet, x, y)) << x << "," << y;
+    }
+}
+
+// What a screen reader says of a control: its accessible name, or else its caption.
+QString SpokenName(QWidget& control) {
+    if (!control.accessibleName().isEmpty()) return control.accessibleName();
+    if (auto* button = qobject_cast<QAbstractButton*>(&control)) return button->text();
+    return {};
+}
+
+TEST_F(ComposerWindowTest, EverySlotAndControlHasANameInBothLanguagesAndRoomForItsCaption) {
+    const struct {
+        Language language;
+        QString firstSlot;
+        QString lastSlot;
+    } languages[] = {{Language::Japanese, QString::fromUtf8("小アイコン 1"), QString::fromUtf8("大アイコン 12")},
+                     {Language::English, QStringLiteral("Small icon 1"), QStringLiteral("Big icon 12")}};
+    for (const auto& language : languages) {
+        testing::LanguageScope scope(language.language);
+        TSheetComposerWindow composer(TSheetFamily::A3012CA, nullptr);
+        EXPECT_EQ(composer.Slots.front()->accessibleName(), language.firstSlot);
+        EXPECT_EQ(composer.Slots.back()->accessibleName(), language.lastSlot);
+        composer.show();
+        std::size_t checked = 0;
+        for (QWidget* control : composer.findChildren<QWidget*>()) {
+            const bool operable = control->focusPolicy() != Qt::NoFocus || control == composer.Preview;
+            if (!operable || qobject_cast<QGroupBox*>(control) || control->parent() == nullptr ||
+                control->objectName().startsWith(QStringLiteral("qt_"))) {
+                continue;
+            }
+            ++checked;
+            EXPECT_FALSE(SpokenName(*control).isEmpty()) << control->metaObject()->className();
+            EXPECT_GE(control->width(), control->minimumSizeHint().width()) << SpokenName(*control).toStdString();
+            EXPECT_GE(control->height(), control->minimumSizeHint().height()) << SpokenName(*control).toStdString();
+        }
+        // The slots, the preview, seven choices and five buttons.
+        EXPECT_GE(checked, composer.Slots.size() + 1 + 7 + 5);
     }
 }
 
