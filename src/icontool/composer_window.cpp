@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
+#include <optional>
 #include <memory>
 
 #include "desktop/application.h"
@@ -72,7 +74,7 @@ QSize ThumbnailSize(const TRect& cell, bool lone) {
 // A5403CA and A5503SA sheets) rather than below them (A3012CA).
 bool SecondKindStandsRight(const std::vector<TSheetSlot>& sheetSlots) {
     int firstRight = 0;
-    int secondLeft = INT32_MAX;
+    int secondLeft = std::numeric_limits<int>::max();
     for (const TSheetSlot& slot : sheetSlots) {
         if (slot.kind == 0) firstRight = std::max(firstRight, slot.cell.Right);
         else secondLeft = std::min(secondLeft, slot.cell.Left);
@@ -121,7 +123,8 @@ void TComposerSlot::paintEvent(QPaintEvent*) {
     painter.drawRect(box.adjusted(-1, -1, 0, 0));
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect number(0, box.bottom() + kSlotMargin, width(), height() - box.bottom() - kSlotMargin);
-    painter.drawText(number, Qt::AlignHCenter | Qt::AlignTop, QString::number(composer_.Composer().Slots()[slot_].index + 1));
+    const std::size_t index = composer_.Composer().Slots()[slot_].index;
+    painter.drawText(number, Qt::AlignHCenter | Qt::AlignTop, QString::number(index + 1));
     if (!current_) return;
     QPen frame(palette().color(hasFocus() ? QPalette::Highlight : QPalette::Dark), kCurrentFrame);
     painter.setPen(frame);
@@ -283,7 +286,9 @@ void TSheetComposerWindow::CreateShortcuts() {
 }
 
 void TSheetComposerWindow::ConnectHandlers() {
-    if (ComboIcons) ConnectHandler(ComboIcons, &QComboBox::currentIndexChanged, this, &TSheetComposerWindow::IconsChange);
+    if (ComboIcons) {
+        ConnectHandler(ComboIcons, &QComboBox::currentIndexChanged, this, &TSheetComposerWindow::IconsChange);
+    }
     ConnectHandler(ComboSizing, &QComboBox::currentIndexChanged, this, &TSheetComposerWindow::ChoicesChange);
     ConnectHandler(CheckTransparent, &QCheckBox::toggled, this, &TSheetComposerWindow::ChoicesChange);
     ConnectHandler(EditTransparent, &QLineEdit::editingFinished, this, &TSheetComposerWindow::ChoicesChange);
@@ -355,7 +360,8 @@ void TSheetComposerWindow::ChoicesChange() {
 void TSheetComposerWindow::Recompose() {
     composed_ = composer_.Compose();
     const TSheetSize size = composer_.Size();
-    const TPagePreviewRequest request{composer_.Family().family, CursorAfterLoad(composer_.Family().family, size.width, size.height)};
+    const TSheetFamily family = composer_.Family().family;
+    const TPagePreviewRequest request{family, CursorAfterLoad(family, size.width, size.height)};
     DrawPagePreview(Preview->Picture(), *composed_.sheet, composed_.transColor, request);
     // A layout keeps the size it gave a control; the preview asks for its picture's.
     Preview->setFixedSize(Preview->Picture().Width(), Preview->Picture().Height());
@@ -420,8 +426,9 @@ void TSheetComposerWindow::Undo() {
 
 void TSheetComposerWindow::Save() {
     const bool sli = composer_.Family().saving == TSheetSaving::SliOrPng;
-    SaveDialog.Filter = sli ? tr("A5503SA icon files (*.sli)|*.sli|PNG files (*.png)|*.png|All files (*.*)|*.*").toStdString()
-                            : PngFileFilter();
+    SaveDialog.Filter =
+        sli ? tr("A5503SA icon files (*.sli)|*.sli|PNG files (*.png)|*.png|All files (*.*)|*.*").toStdString()
+            : PngFileFilter();
     SaveDialog.FileName = sli ? "*.sli" : kPngFileNamePattern;
     if (!SaveDialog.Execute()) return;
     // A name without the extension of what is saved gets it, as the icon tool's saves do.

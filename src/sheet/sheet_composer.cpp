@@ -60,7 +60,9 @@ void TSheetComposer::LayOutSlots() {
     }
 }
 
-std::shared_ptr<const TSlotPicture>& TSheetComposer::PictureAt(PictureKey key) { return pictures_[key.kind][key.index]; }
+std::shared_ptr<const TSlotPicture>& TSheetComposer::PictureAt(PictureKey key) {
+    return pictures_[key.kind][key.index];
+}
 
 std::shared_ptr<const TSlotPicture> TSheetComposer::PictureOf(std::size_t slot) const {
     return pictures_[slots_[slot].kind][slots_[slot].index];
@@ -110,7 +112,8 @@ bool TSheetComposer::Undo() {
 }
 
 TComposedSheet TSheetComposer::Compose() const {
-    return ComposeSheet(slots_, size_, Choices, [this](const TSheetSlot& slot) { return pictures_[slot.kind][slot.index]; });
+    return ComposeSheet(slots_, size_, Choices,
+                        [this](const TSheetSlot& slot) { return pictures_[slot.kind][slot.index]; });
 }
 
 }  // namespace norvaldi

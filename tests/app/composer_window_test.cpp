@@ -119,6 +119,19 @@ TEST_F(ComposerWindowTest, EveryPageOffersItsComposerOnCtrlNAndInItsPreviewsMenu
     }
 }
 
+TEST_F(ComposerWindowTest, CtrlNWhileThePageHasTheKeysOpensItsComposer) {
+    Form2->show();
+    Form2->PageControl->setCurrentWidget(Form2->Tab5503);
+    Form2->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form2));
+    Form2->Image5503Click();
+    QTest::keyClick(Form2->Edit5503, Qt::Key_N, Qt::ControlModifier);
+    const TSheetComposerWindow* composer = Form2->Composers[static_cast<std::size_t>(TSheetFamily::A5503SA)];
+    ASSERT_NE(composer, nullptr);
+    EXPECT_TRUE(composer->isVisible());
+    EXPECT_EQ(Form2->Composers[static_cast<std::size_t>(TSheetFamily::A3012CA)], nullptr);
+}
+
 TEST_F(ComposerWindowTest, DroppedFilesFillTheSlotsFromTheOneDroppedOnInCommandLineOrder) {
     TSheetComposerWindow& composer = OpenComposer(TSheetFamily::A3012CA);
     const std::vector<std::string> files = WritePictures(dir, 3);
