@@ -359,9 +359,11 @@ void TSheetComposerWindow::ChoicesChange() {
 
 void TSheetComposerWindow::Recompose() {
     composed_ = composer_.Compose();
-    const TSheetSize size = composer_.Size();
-    const TSheetFamily family = composer_.Family().family;
-    const TPagePreviewRequest request{family, CursorAfterLoad(family, size.width, size.height)};
+    ShowSheet();
+}
+
+void TSheetComposerWindow::ShowSheet() {
+    const TPagePreviewRequest request{composer_.Family().family, composer_.PreviewCursor()};
     DrawPagePreview(Preview->Picture(), *composed_.sheet, composed_.transColor, request);
     // A layout keeps the size it gave a control; the preview asks for its picture's.
     Preview->setFixedSize(Preview->Picture().Width(), Preview->Picture().Height());
@@ -379,7 +381,7 @@ void TSheetComposerWindow::ShowSlots() {
 
 void TSheetComposerWindow::SetCurrentSlot(std::size_t slot) {
     composer_.SetCurrent(slot);
-    ShowSlots();
+    ShowSheet();
     Slots[composer_.Current()]->setFocus();
 }
 

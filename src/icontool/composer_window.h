@@ -111,8 +111,10 @@ private:
     void RebuildSlots();
     void IconsChange();
     void ChoicesChange();
-    // Composes the sheet again and redraws the slots and the preview.
+    // Composes the sheet again and shows it.
     void Recompose();
+    // Draws the preview with the cursor on the current slot's cell, and the slots.
+    void ShowSheet();
     void ShowSlots();
     void NameSlot(TComposerSlot& slot);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "sheet/icon_sheet.h"
+#include "sheet/a5503sa_sheet.h"
 
 namespace norvaldi {
 
@@ -85,6 +85,22 @@ void TSheetComposer::MoveCurrent(int key) {
             return;
         }
     }
+}
+
+TMenuCursor TSheetComposer::PreviewCursor() const {
+    const TSheetSlot& slot = slots_[current_];
+    if (family_.family != TSheetFamily::A5503SA) {
+        // A kind with a picture per menu cell; the A5403CA base screen is one.
+        const auto pictures = static_cast<std::size_t>(std::ranges::count(slots_, slot.kind, &TSheetSlot::kind));
+        return pictures == kMenuCells.size() ? kMenuCells[slot.index] : kCursorAfterLoad;
+    }
+    const std::span<const a5503sa::TMenuPicture> icons = a5503sa::MenuPicturesOfSheet(size_.width, size_.height);
+    const bool selected = slot.kind == 1;
+    // The one-icon sheet's cursor is the switch between its pictures.
+    if (a5503sa::IsOneIconSheet(size_.width, size_.height)) return selected ? kCursorAfterLoad : TMenuCursor{0, 0};
+    const TMenuCursor position = icons[slot.index].position;
+    if (selected) return position;
+    return position == kCursorAfterLoad ? TMenuCursor{0, 0} : kCursorAfterLoad;
 }
 
 void TSheetComposer::Place(std::size_t first, const std::vector<std::shared_ptr<const TSlotPicture>>& pictures) {

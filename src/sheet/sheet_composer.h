@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sheet/sheet_composition.h"
+#include "sheet/icon_sheet.h"
 #include "sheet/sheet_families.h"
 
 namespace norvaldi {
@@ -40,6 +41,12 @@ public:
     // fill order, wrapping around; up and down to the slot above and below of the same kind,
     // where there is one. Other keys leave the current slot.
     void MoveCurrent(int key);
+
+    // Where the page's cursor stands so that the preview shows the current slot's picture: on
+    // the slot's menu cell; for the A3012CA and A5403CA base screen the page's cell after a
+    // load; for an A5503SA normal picture off the icon, whose selected picture the cursor would
+    // show instead.
+    TMenuCursor PreviewCursor() const;
 
     // Puts pictures into the slots from first on, in fill order; those beyond the last slot are
     // left out, and a null one leaves its slot as it is. One placement, taken back by one Undo.

@@ -304,6 +304,8 @@ TEST_P(ComposerSameFileTest, TheWindowSavesTheFileComposeWritesAndPreviewsItAsPr
     const std::vector<std::string> files = WritePictures(dir, composer.Slots.size());
     c.choose(composer);
     DropFiles(*composer.Slots[0], files);
+    // The preview's cursor follows the current slot: one of the last ones, off the centre.
+    composer.SetCurrentSlot(composer.Slots.size() - 2);
 
     // In folders of their own, so that both files have the same name, which an .sli file's title is.
     std::filesystem::create_directory(dir.File("window"));
@@ -327,7 +329,9 @@ TEST_P(ComposerSameFileTest, TheWindowSavesTheFileComposeWritesAndPreviewsItAsPr
     ASSERT_EQ(compose.status, 0) << compose.err;
     EXPECT_EQ(WithoutTime(testing::ReadBytes(windowFile)), WithoutTime(testing::ReadBytes(commandFile)));
 
-    const testing::CliRun preview = RunCli({"preview", windowFile, dir.File("preview.png")});
+    const TMenuCursor cursor = composer.Composer().PreviewCursor();
+    const std::string cell = std::to_string(cursor.Col) + "," + std::to_string(cursor.Row);
+    const testing::CliRun preview = RunCli({"preview", windowFile, dir.File("preview.png"), "--cell", cell});
     ASSERT_EQ(preview.status, 0) << preview.err;
     TBitmap expected;
     LoadPictureFile(dir.File("preview.png"), expected);

@@ -71,6 +71,31 @@ TEST_F(SheetComposerTest, ArrowsWalkFillOrderAcrossAndTheGridUpAndDown) {
     }
 }
 
+TEST_F(SheetComposerTest, ThePreviewsCursorStandsWhereTheCurrentSlotsPictureShows) {
+    const struct {
+        TSheetFamily family;
+        TSheetSize size;
+        std::size_t slot;
+        TMenuCursor cursor;
+    } cases[] = {
+        {TSheetFamily::A3012CA, {162, 248}, 4, {1, 1}},   // small icon 5
+        {TSheetFamily::A3012CA, {162, 248}, 23, {2, 3}},  // big icon 12
+        {TSheetFamily::A5403CA, {519, 371}, 0, {1, 1}},   // the base screen
+        {TSheetFamily::A5403CA, {519, 371}, 3, {2, 0}},   // selected icon 3
+        {TSheetFamily::A5503SA, {480, 172}, 8, {2, 1}},   // the cross's right icon, selected
+        {TSheetFamily::A5503SA, {480, 172}, 3, {1, 1}},   // its normal picture: the cursor elsewhere
+        {TSheetFamily::A5503SA, {480, 258}, 4, {0, 0}},   // the centre's normal picture
+        {TSheetFamily::A5503SA, {320, 86}, 0, {0, 0}},    // the switch on the normal picture
+        {TSheetFamily::A5503SA, {320, 86}, 1, {1, 1}},    // and on the selected one
+    };
+    for (const auto& c : cases) {
+        TSheetComposer composer(SheetFamilyInfo(c.family));
+        composer.SetSize(c.size);
+        composer.SetCurrent(c.slot);
+        EXPECT_EQ(composer.PreviewCursor(), c.cursor) << SheetFamilyInfo(c.family).name << " slot " << c.slot;
+    }
+}
+
 TEST_F(SheetComposerTest, APlacementLeavesTheSlotsOfMissingPicturesAndIsTakenBackWhole) {
     TSheetComposer composer(SheetFamilyInfo(TSheetFamily::A3012CA));
     const auto red = Picture(RGB(255, 0, 0));
