@@ -13,7 +13,7 @@ declare -gA _norvaldi_cli_options=(
   [sli pack]=''
   [sli unpack]=''
   [sheet a3012ca]='--small=.png --big=.png'
-  [sheet a5403ca]='--base=.png --selected=.png'
+  [sheet a5403ca]='--base=.png --selected=.png --sel=.png'
   [sheet a3012ca-to-a5403ca]='--abstract'
   [compose]='--fit --fill --stretch --pixel-art --transparent= --background= --palette --colors= --dither'
   [compose a3012ca]='--small=.png --big=.png'

@@ -292,6 +292,8 @@
     <message>
         <source>The sheet&apos;s icons in the handset&apos;s 3 x 3 menu; the icon under the cursor shows its selected picture.</source>
         <translation>端末の 3 × 3 のメニューに並べたシートのアイコン。カーソルの位置のアイコンは選択時の絵</translation>
+        <source>New sheet from pictures…</source>
+        <translation>画像から新規作成…</translation>
     </message>
 </context>
 <context>
@@ -301,6 +303,157 @@
 This file cannot be written. Choose another file.</source>
         <translation>%1
 このファイルには書き込めません。別のファイルを選んでください。</translation>
+    </message>
+</context>
+<context>
+    <name>TSheetComposerWindow</name>
+    <message>
+        <source>small icon</source>
+        <translation>小アイコン</translation>
+    </message>
+    <message>
+        <source>big icon</source>
+        <translation>大アイコン</translation>
+    </message>
+    <message>
+        <source>base screen</source>
+        <translation>土台画像</translation>
+    </message>
+    <message>
+        <source>selected icon</source>
+        <translation>選択アイコン</translation>
+    </message>
+    <message>
+        <source>normal picture</source>
+        <translation>通常画像</translation>
+    </message>
+    <message>
+        <source>selected picture</source>
+        <translation>選択画像</translation>
+    </message>
+    <message>
+        <source>%1 sheet from pictures</source>
+        <translation>画像から新規作成(%1)</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>参照</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>プレビュー</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>画像</translation>
+    </message>
+    <message>
+        <source>&amp;Icons</source>
+        <translation>アイコン数(&amp;I)</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>全体を収める</translation>
+    </message>
+    <message>
+        <source>Fill</source>
+        <translation>全体を覆う</translation>
+    </message>
+    <message>
+        <source>Stretch</source>
+        <translation>引き伸ばす</translation>
+    </message>
+    <message>
+        <source>Pixel art</source>
+        <translation>ドット絵</translation>
+    </message>
+    <message>
+        <source>Si&amp;ze</source>
+        <translation>大きさ(&amp;Z)</translation>
+    </message>
+    <message>
+        <source>&amp;Transparent colour</source>
+        <translation>透過色(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Back&amp;ground</source>
+        <translation>背景色(&amp;G)</translation>
+    </message>
+    <message>
+        <source>&amp;Palette</source>
+        <translation>パレット(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Colou&amp;rs</source>
+        <translation>色数(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Dither</source>
+        <translation>ディザ(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Open pictures...</source>
+        <translation>画像を開く(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>&amp;Empty slot</source>
+        <translation>空にする(&amp;E)</translation>
+    </message>
+    <message>
+        <source>U&amp;ndo</source>
+        <translation>元に戻す(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Save...</source>
+        <translation>保存(&amp;S)...</translation>
+    </message>
+    <message>
+        <source>&amp;Use</source>
+        <translation>使用(&amp;U)</translation>
+    </message>
+    <message>
+        <source>Icons</source>
+        <translation>アイコン数</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>大きさ</translation>
+    </message>
+    <message>
+        <source>Transparent colour</source>
+        <translation>透過色</translation>
+    </message>
+    <message>
+        <source>#RRGGBB</source>
+        <translation>#RRGGBB</translation>
+    </message>
+    <message>
+        <source>Background</source>
+        <translation>背景色</translation>
+    </message>
+    <message>
+        <source>Colours</source>
+        <translation>色数</translation>
+    </message>
+    <message>
+        <source>The sheet as the handset shows it.</source>
+        <translation>端末に表示されるシートの見え方</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Empty</source>
+        <translation>空き</translation>
+    </message>
+    <message>
+        <source>A5503SA icon files (*.sli)|*.sli|PNG files (*.png)|*.png|All files (*.*)|*.*</source>
+        <translation>A5503SA用アイコン(*.sli)|*.sli|PNGファイル(*.png)|*.png|すべてのファイル(*.*)|*.*</translation>
     </message>
 </context>
 </TS>

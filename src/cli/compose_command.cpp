@@ -22,13 +22,11 @@
 #include "platform/path.h"
 #include "platform/stream.h"
 #include "png/png_chunks.h"
-#include "png/zyl_png.h"
 #include "sheet/cell_fitting.h"
-#include "sheet/colour_quantizer.h"
 #include "sheet/sheet_families.h"
-#include "sheet/sheet_compose.h"
+#include "sheet/sheet_composition.h"
 #include "sheet/sheet_file.h"
-#include "sli/sli_writer.h"
+#include "sli/sli_format.h"
 
 namespace norvaldi::cli {
 
@@ -83,11 +81,10 @@ constexpr std::string_view kComposeSynopsis[] = {
     "compose a5503sa --normal N... --selected S... OUT",
 };
 
-// The sheet the pictures make, and the cells each list of pictures fills, in order.
+// The sheet the pictures make, and its slots in the order the lists fill them.
 struct SheetPlan {
-    int width = 0;
-    int height = 0;
-    std::array<std::vector<TRect>, kCellPictureKinds> cells;
+    TSheetSize size{};
+    std::vector<TSheetSlot> slots;
 };
 
 struct ComposeRequest {
@@ -110,6 +107,7 @@ struct SizingOption {
 };
 constexpr SizingOption kSizingOptions[] = {
     {"--fit", TSizing::Fit}, {"--fill", TSizing::Fill}, {"--stretch", TSizing::Stretch}, {"--pixel-art", TSizing::PixelArt}};
+
 
 // Where the command line reader puts what it takes.
 struct ComposeCommandLine {
@@ -149,8 +147,6 @@ std::optional<int> ReadColourCount(Arguments arguments, std::size_t& at, const O
     return std::nullopt;
 }
 
-// One sizing option more: at most one of --fit, --fill and --stretch, and --pixel-art at most
-// beside --fit.
 std::optional<int> ReadSizing(std::optional<TSizing>& sizing, bool& pixelArt, TSizing chosen) {
     if (chosen == TSizing::PixelArt) {
         pixelArt = true;
@@ -279,13 +275,14 @@ std::optional<int> PlanSheet(ComposeRequest& request, SheetPlan& plan) {
                                             std::string(family.pictures[0].option) + "), not " +
                                             std::to_string(request.lists[0].size()));
     }
-    plan = {size->width, size->height, {}};
+    plan = {*size, SheetSlots(family, *size)};
     for (std::size_t list = 0; list < kCellPictureKinds; ++list) {
         const TCellPictureKind& kind = family.pictures[list];
-        plan.cells[list] = kind.cells(size->width, size->height);
+        const auto taken = std::ranges::count(plan.slots, list, &TSheetSlot::kind);
+        const std::size_t cells = static_cast<std::size_t>(taken);
         const std::size_t given = request.lists[list].size();
-        if (given != plan.cells[list].size()) {
-            return UsageError(kComposeHelp, command + " takes " + CountText(plan.cells[list].size(), kind.name) + " (" +
+        if (given != cells) {
+            return UsageError(kComposeHelp, command + " takes " + CountText(cells, kind.name) + " (" +
                                                 std::string(kind.option) + "), not " + std::to_string(given));
         }
     }
@@ -302,84 +299,38 @@ TSizing SizingOf(const ComposeRequest& request) {
     return request.sizing.value_or(TSizing::Stretch);
 }
 
-// Loads one picture with its alpha and paints it into its cell; false, with the file reported,
-// when it cannot be loaded or, with no sizing asked for, has another size than its cell.
-bool PaintPicture(const ComposeRequest& request, const std::string& file, const TCellPictureKind& kind,
-                  const TRect& cell, TBitmap& sheet) {
-    TZYLPNG png;
+TComposeChoices ChoicesOf(const ComposeRequest& request) {
+    return {SizingOf(request), request.cellColours, request.palette, request.colours, request.dither};
+}
+
+// Reads the picture of a slot; null, with the file reported, when it cannot be read or, with
+// no sizing asked for, has another size than its cell.
+std::shared_ptr<const TSlotPicture> ReadPicture(const ComposeRequest& request, const TSheetSlot& slot) {
+    const std::string& file = request.lists[slot.kind][slot.index];
+    std::shared_ptr<const TSlotPicture> picture;
     try {
-        TFileStream stream(file, fmOpenRead | fmShareDenyWrite);
-        png.LoadFromStream(stream);
+        picture = std::make_shared<const TSlotPicture>(file);
     } catch (const Exception& error) {
         ReportFailure(file, error);
-        return false;
+        return nullptr;
     }
-    const TBitmap& picture = png.GetImage();
-    if (!request.sizing && !request.pixelArt && (picture.Width() != cell.Width() || picture.Height() != cell.Height())) {
-        ReportError(file, SizeText(picture.Width(), picture.Height()) + " pixels, but a " + std::string(kind.name) +
-                              " is " + SizeText(cell.Width(), cell.Height()) + " (--fit scales it to that)");
-        return false;
+    const TBitmap& image = picture->Image();
+    const TRect& cell = slot.cell;
+    if (!request.sizing && !request.pixelArt && (image.Width() != cell.Width() || image.Height() != cell.Height())) {
+        ReportError(file, SizeText(image.Width(), image.Height()) + " pixels, but a " +
+                              std::string(request.family->pictures[slot.kind].name) + " is " +
+                              SizeText(cell.Width(), cell.Height()) + " (--fit scales it to that)");
+        return nullptr;
     }
-    const TCellPicture loaded{&picture, png.HasAlpha ? &png.GetAlphaBitmap() : nullptr};
-    PaintCell(sheet, cell, loaded, SizingOf(request), request.cellColours);
-    return true;
+    return picture;
 }
 
-// Paints the pictures of the plan into sheet in order, one loaded at a time; false when any
-// failed. Every such file is reported.
-bool PaintPictures(const ComposeRequest& request, const SheetPlan& plan, TBitmap& sheet) {
-    bool allPainted = true;
-    for (std::size_t list = 0; list < kCellPictureKinds; ++list) {
-        const std::vector<TRect>& cells = plan.cells[list];
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            allPainted = PaintPicture(request, request.lists[list][i], request.family->pictures[list], cells[i], sheet) &&
-                         allPainted;
-        }
-    }
-    return allPainted;
-}
-
-// The sheet to save and its transparent colour value: the composed sheet itself, or its palette
-// form with the transparent colour as entry 0.
-struct SheetToSave {
-    std::unique_ptr<TBitmap> sheet;
-    TColor transColor = clNone;
-};
-
-// The sheet's own colours when they fit the palette asked for, else the colours it is reduced to.
-void MakePaletteSheet(const ComposeRequest& request, SheetToSave& toSave) {
-    const TColor transColor = request.cellColours.transColor;
-    std::vector<TColor> leading;
-    if (transColor != clNone) leading.push_back(transColor);
-    TPaletteSheet exact = ToPaletteSheet(*toSave.sheet, leading);
-    const bool fits = exact.sheet && exact.colourCount <= static_cast<std::size_t>(request.colours);
-    toSave.sheet = fits ? std::move(exact.sheet) : ReduceColours(*toSave.sheet, {request.colours, transColor, request.dither});
-    if (transColor != clNone) toSave.transColor = PaletteIndex(0);
-}
-
-// An A5503SA sheet goes into an .sli file when OUT says so, titled by OUT's name; else it stays
-// a PNG file, untagged like the sheets the icon tool packs.
-void SaveUntaggedSheet(const ComposeRequest& request, const SheetPlan& plan, SheetToSave& toSave) {
-    if (!HasExtension(request.output, kSliExtension)) {
-        SaveOutput(request.output, [&](TStream& output) { EncodeSheet(*toSave.sheet, output, toSave.transColor); });
-        return;
-    }
-    // The .sli file gives the PNG file's length before its bytes.
-    TMemoryStream png;
-    EncodeSheet(*toSave.sheet, png, toSave.transColor);
-    const std::optional<SliArrangement> arrangement =
-        ArrangementForSheetSize(static_cast<std::uint32_t>(plan.width), static_cast<std::uint32_t>(plan.height));
-    SaveOutput(request.output, [&](TStream& output) {
-        WriteSliFile(output, SliTitleForFileName(request.output), *arrangement, png.Bytes());
-    });
-}
-
-bool SaveSheet(const ComposeRequest& request, const SheetPlan& plan, SheetToSave& toSave) {
-    if (request.family->saving == TSheetSaving::TaggedPng) {
-        return SaveAndTagSheet(*toSave.sheet, request.output, request.family->kind, toSave.transColor);
-    }
-    SaveUntaggedSheet(request, plan, toSave);
-    return true;
+// Writes the sheet's file; an A3012CA or A5403CA sheet is tagged and says so in its log line.
+bool SaveComposedSheet(const ComposeRequest& request, const TComposedSheet& composed) {
+    std::optional<std::uint8_t> tagResult;
+    SaveOutput(request.output,
+               [&](TStream& file) { tagResult = WriteSheetFile(composed, *request.family, request.output, file); });
+    return !tagResult || ReportSheetTagging(*tagResult, request.output);
 }
 
 bool OutputIsAnInput(const ComposeRequest& request) {
@@ -396,12 +347,17 @@ int Compose(const ComposeRequest& request, const SheetPlan& plan) {
         ReportError(request.output, "the output would replace one of the pictures");
         return kExitFailed;
     }
-    SheetToSave toSave{BlankSheet(plan.width, plan.height, request.cellColours.background),
-                       request.cellColours.transColor};
-    if (!PaintPictures(request, plan, *toSave.sheet)) return kExitFailed;
-    if (request.palette) MakePaletteSheet(request, toSave);
+    // Every picture is read, so that each one that fails is reported.
+    bool allRead = true;
+    const TComposedSheet composed =
+        ComposeSheet(plan.slots, plan.size, ChoicesOf(request), [&](const TSheetSlot& slot) {
+            std::shared_ptr<const TSlotPicture> picture = ReadPicture(request, slot);
+            allRead = allRead && picture != nullptr;
+            return picture;
+        });
+    if (!allRead) return kExitFailed;
     bool saved = false;
-    const bool done = StepSucceeds(request.output, [&] { saved = SaveSheet(request, plan, toSave); });
+    const bool done = StepSucceeds(request.output, [&] { saved = SaveComposedSheet(request, composed); });
     return done && saved ? kExitDone : kExitFailed;
 }
 

@@ -13,6 +13,10 @@ namespace norvaldi::cli {
 bool SaveAndTagSheet(TBitmap& sheet, const std::string& path, std::uint8_t kind, TColor transColor) {
     std::uint8_t result = kResultCannotOpen;
     SaveOutput(path, [&](TStream& output) { result = WriteTaggedSheet(sheet, output, kind, transColor, ConvertHooks{}); });
+    return ReportSheetTagging(result, path);
+}
+
+bool ReportSheetTagging(std::uint8_t result, const std::string& path) {
     (IsStandardStream(path) ? std::cerr : std::cout) << ConvertLogLine(result, path) << std::endl;
     return ConvertSucceeded(result);
 }

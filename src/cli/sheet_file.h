@@ -13,4 +13,7 @@ namespace norvaldi::cli {
 // log line to standard error.
 bool SaveAndTagSheet(TBitmap& sheet, const std::string& path, std::uint8_t kind, TColor transColor = clNone);
 
+// Prints the tag's log line of a saved sheet as SaveAndTagSheet does; true when it was tagged.
+bool ReportSheetTagging(std::uint8_t result, const std::string& path);
+
 }  // namespace norvaldi::cli

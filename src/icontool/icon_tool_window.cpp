@@ -251,6 +251,7 @@ void TForm2::ConnectHandlers() {
     Edit3012->OnKeyDown = [this](int& key) { Edit3012KeyDown(key); };
     Image3012->OnClick = [this] { Image3012Click(); };
     ImageCursor->OnClick = [this] { Image3012Click(); };
+    AddComposerAction(*Tab3012, {Image3012, ImageCursor}, TSheetFamily::A3012CA);
     ConnectPage5403();
     ConnectPage5503();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "desktop/file_dialog.h"
 #include "platform/bitmap.h"
+#include "sheet/sheet_families.h"
 #include "tagger/tag_rewriter.h"  // the kinds the sheets are tagged with
 
 class QGroupBox;
@@ -23,6 +26,8 @@ namespace norvaldi {
 
 class TImage;
 class TKeyReceiver;
+class TMemoryStream;
+class TSheetComposerWindow;
 class TZYLPNG;
 
 // What the icon tool needs of the main window to tag a saved sheet: what its tag rewriter asks
@@ -96,6 +101,8 @@ public:
     std::int32_t CursorCol = 1;
     std::int32_t CursorRow = 1;
     TSheetTagger* Tagger = nullptr;       // tags saved sheets; not owned
+    // A composer per family, made when first opened; owned as child windows.
+    std::array<TSheetComposerWindow*, 3> Composers{};
 
     void FormCreate();
     void FormShow();
@@ -140,6 +147,11 @@ public:
     void Edit5503KeyDown(int& key);
     void Image5503Click();
 
+    // Composing a sheet from pictures (page_composer.cpp): opens the family's composer, and
+    // takes the sheet it hands over as the family's page takes a loaded sheet.
+    void OpenComposer(TSheetFamily family);
+    void UseComposedSheet(TSheetFamily family, TMemoryStream& png);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -154,6 +166,12 @@ private:
     void ConnectPage5403();
     void ConnectPage5503();
     void LoadSheet5503(const std::string& fileName);
+    // What the pages do once their sheet is in WorkBitmap: draw it, place and show the cursor.
+    void ShowSheet3012();
+    void ShowSheet5403();
+    void ShowSheet5503();
+    // Ctrl+N on the page and "New sheet from pictures..." in its previews' context menus.
+    void AddComposerAction(QWidget& page, std::initializer_list<QWidget*> previews, TSheetFamily family);
     // Loads a sheet with load into a fresh WorkPng and WorkBitmap and keeps them when load
     // returns true; when it throws or returns false the last good sheet stays.
     bool LoadWorkSheet(const std::function<bool(TZYLPNG&)>& load);

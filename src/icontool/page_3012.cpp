@@ -13,6 +13,10 @@ namespace norvaldi {
 void TForm2::ButtonLoad3012Click() {
     if (!ExecuteOpenDialog()) return;
     LoadWorkSheet(OpenDialog.FileName);
+    ShowSheet3012();
+}
+
+void TForm2::ShowSheet3012() {
     const TBitmap& background = RadioButton1->isChecked() ? Image1->Picture() : Image2->Picture();
     a3012ca::DrawPreviewScreen(Image3012->Picture(), background, *WorkBitmap, WorkPng->TransColor());
     CursorCol = kCursorAfterLoad.Col;

@@ -17,11 +17,16 @@ void TForm2::ConnectPage5403() {
     ConnectHandler(ButtonConv5403, &QPushButton::clicked, this, &TForm2::ButtonConv5403Click);
     Edit5403->OnKeyDown = [this](int& key) { Edit5403KeyDown(key); };
     Image5403->OnClick = [this] { Image5403Click(); };
+    AddComposerAction(*Tab5403, {Image5403}, TSheetFamily::A5403CA);
 }
 
 void TForm2::ButtonLoad5403Click() {
     if (!ExecuteOpenDialog()) return;
     LoadWorkSheet(OpenDialog.FileName);
+    ShowSheet5403();
+}
+
+void TForm2::ShowSheet5403() {
     CursorCol = kCursorAfterLoad.Col;
     CursorRow = kCursorAfterLoad.Row;
     // Draws the sheet and the selected icon of cell (1, 1).

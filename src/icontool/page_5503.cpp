@@ -73,6 +73,7 @@ void TForm2::ConnectPage5503() {
     ConnectHandler(ButtonConv5503, &QPushButton::clicked, this, &TForm2::ButtonConv5503Click);
     Edit5503->OnKeyDown = [this](int& key) { Edit5503KeyDown(key); };
     Image5503->OnClick = [this] { Image5503Click(); };
+    AddComposerAction(*Tab5503, {Image5503}, TSheetFamily::A5503SA);
 }
 
 void TForm2::ButtonLoad5503Click() {
@@ -100,6 +101,10 @@ void TForm2::LoadSheet5503(const std::string& fileName) {
         ShowNotAnIconFile();
         return;
     }
+    ShowSheet5503();
+}
+
+void TForm2::ShowSheet5503() {
     a5503sa::ClearMenuPreview(Image5503->Picture());
     if (a5503sa::MenuPicturesOfSheet(WorkBitmap->Width(), WorkBitmap->Height()).empty()) {
         ShowSizeOutOfRange();

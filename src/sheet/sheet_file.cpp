@@ -2,8 +2,12 @@
 
 #include <span>
 
+#include "platform/exceptions.h"
 #include "platform/file_replace.h"
+#include "platform/path.h"
 #include "png/zyl_png.h"
+#include "sli/sli_format.h"
+#include "sli/sli_writer.h"
 
 namespace norvaldi {
 
@@ -33,6 +37,33 @@ std::uint8_t SaveTaggedSheet(TBitmap& sheet, const std::string& fileName, std::u
                              const ConvertHooks& hooks) {
     TAtomicFileStream file(fileName);
     const std::uint8_t result = WriteTaggedSheet(sheet, file, kind, transColor, hooks);
+    file.Commit();
+    return result;
+}
+
+std::optional<std::uint8_t> WriteSheetFile(const TComposedSheet& composed, const TSheetFamilyInfo& family,
+                                           const std::string& fileName, TStream& file) {
+    TBitmap& sheet = *composed.sheet;
+    if (family.saving == TSheetSaving::TaggedPng)
+        return WriteTaggedSheet(sheet, file, family.kind, composed.transColor, ConvertHooks{});
+    if (!HasExtension(fileName, kSliExtension)) {
+        EncodeSheet(sheet, file, composed.transColor);
+        return std::nullopt;
+    }
+    // An .sli file gives the PNG's length before its bytes.
+    TMemoryStream png;
+    EncodeSheet(sheet, png, composed.transColor);
+    const std::optional<SliArrangement> arrangement = ArrangementForSheetSize(
+        static_cast<std::uint32_t>(sheet.Width()), static_cast<std::uint32_t>(sheet.Height()));
+    if (!arrangement) throw Exception("an .sli file holds sheets of 320 x 86, 480 x 172 or 480 x 258 pixels");
+    WriteSliFile(file, SliTitleForFileName(fileName), *arrangement, png.Bytes());
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> SaveSheetFile(const TComposedSheet& composed, const TSheetFamilyInfo& family,
+                                          const std::string& fileName) {
+    TAtomicFileStream file(fileName);
+    const std::optional<std::uint8_t> result = WriteSheetFile(composed, family, fileName, file);
     file.Commit();
     return result;
 }
