@@ -104,6 +104,32 @@ TEST(ReplaceFileAtomically, AWriteFailingPartWayLeavesTheOriginalAndNoTemporaryF
     EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
+TEST(ReplaceFileAtomically, AFolderTheUserMayNotWriteRefusesTheReplaceAndLeavesTheFile) {
+    TempDir dir;
+    std::string file = dir.File("sheet.png");
+    WriteBytes(file, {1, 2, 3});
+    ::chmod(file.c_str(), 0666);  // the file itself may be written, only no new name may be made beside it
+    ::chmod(dir.path().c_str(), 0555);
+    if (!testing::UnprivilegedUserMay(dir.path(), X_OK)) {
+        ::chmod(dir.path().c_str(), 0755);
+        GTEST_SKIP() << "the unprivileged user cannot reach the temporary folder " << dir.path().parent_path();
+    }
+    const int status = testing::RunInChild([&] {
+        if (!testing::BecomeUnprivileged()) return 2;
+        try {
+            Replace(file, {7, 7});
+        } catch (const EFCreateError&) {
+            return 0;
+        }
+        return 1;
+    });
+    ::chmod(dir.path().c_str(), 0755);
+    ASSERT_NE(status, 2) << "cannot drop root's privileges here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(file), (Bytes{1, 2, 3}));
+    EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
 // --- the stream that replaces a file whole ---
 
 TEST(AtomicFileStream, PiecesOfEverySizeArriveInOrder) {
@@ -177,6 +203,23 @@ TEST(AtomicFileStream, AnotherHardLinkKeepsTheOldContent) {
     Replace(dir.File("a.png"), {3, 4});
     EXPECT_EQ(ReadBytes(dir.File("a.png")), (Bytes{3, 4}));
     EXPECT_EQ(ReadBytes(dir.File("b.png")), (Bytes{1, 2}));
+}
+
+// A rename that fails at the end (here the target became a folder that is not empty) is an
+// error, and the new file goes with it.
+TEST(AtomicFileStream, AFailedRenameIsAWriteErrorAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    const std::string file = dir.File("sheet.png");
+    WriteBytes(file, {1, 2, 3});
+    TAtomicFileStream stream(file);
+    stream.WriteBuffer("new", 3);
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    WriteBytes(file + "/inside", {4});
+    EXPECT_THROW(stream.Commit(), EWriteError);
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_EQ(ReadBytes(file + "/inside"), (Bytes{4}));
+    EXPECT_EQ(dir.EntryCount(), 1u) << "no temporary file";
 }
 
 }  // namespace
