@@ -53,10 +53,10 @@ _norvaldi_cli_families() {
 
 # The options of COMMAND and, when given, of its FAMILY, one per line, each with what
 # completes its value.
-_norvaldi_cli_option_specs() {
-  local specs="${_norvaldi_cli_options[$1]-} ${2:+${_norvaldi_cli_options[$1 $2]-}}"
+_norvaldi_cli_option_entries() {
+  local entries="${_norvaldi_cli_options[$1]-} ${2:+${_norvaldi_cli_options[$1 $2]-}}"
   # shellcheck disable=SC2086  # one option a word
-  printf '%s\n' $specs
+  printf '%s\n' $entries
 }
 
 # Adds to COMPREPLY the words of LIST that start with WORD.
@@ -82,13 +82,13 @@ _norvaldi_cli_add_files() {
   done < <(compgen -f -- "$word")
 }
 
-# Adds to COMPREPLY what completes WORD as the value of an option: SPEC is what follows the =
-# in the table.
+# Adds to COMPREPLY what completes WORD as the value of an option: COMPLETES is what follows
+# the = in the option's entry of the table.
 _norvaldi_cli_add_value() {
-  local word=$1 spec=$2
-  case $spec in
-    .*) _norvaldi_cli_add_files "$word" "$spec" ;;
-    ?*) _norvaldi_cli_add_words "$word" "${spec//|/ }" ;;
+  local word=$1 completes=$2
+  case $completes in
+    .*) _norvaldi_cli_add_files "$word" "$completes" ;;
+    ?*) _norvaldi_cli_add_words "$word" "${completes//|/ }" ;;
   esac
 }
 
@@ -123,18 +123,18 @@ _norvaldi_cli() {
     family=${before[1]}
   fi
 
-  local option spec names=--help
+  local option entry names=--help
   # The value of the option just before, given as "--opt value" or "--opt=value".
   option=${before[-1]}
   [[ $option == = && ${#before[@]} -ge 2 ]] && option=${before[-2]}
-  while read -r spec; do
-    [[ -z $spec ]] && continue
-    if [[ $spec == "$option="* ]]; then
-      _norvaldi_cli_add_value "$word" "${spec#*=}"
+  while read -r entry; do
+    [[ -z $entry ]] && continue
+    if [[ $entry == "$option="* ]]; then
+      _norvaldi_cli_add_value "$word" "${entry#*=}"
       return
     fi
-    names+=" ${spec%%=*}"
-  done < <(_norvaldi_cli_option_specs "$command" "$family")
+    names+=" ${entry%%=*}"
+  done < <(_norvaldi_cli_option_entries "$command" "$family")
 
   local options_ended=false
   for option in "${before[@]}"; do [[ $option == -- ]] && options_ended=true; done
