@@ -55,7 +55,8 @@ std::optional<std::uint8_t> WriteSheetFile(const TComposedSheet& composed, const
     EncodeSheet(sheet, png, composed.transColor);
     const std::optional<SliArrangement> arrangement = ArrangementForSheetSize(
         static_cast<std::uint32_t>(sheet.Width()), static_cast<std::uint32_t>(sheet.Height()));
-    if (!arrangement) throw Exception("an .sli file holds sheets of 320 x 86, 480 x 172 or 480 x 258 pixels");
+    // The family's sizes are the .sli layouts' own, so only a sheet made elsewhere lacks one.
+    if (!arrangement) throw Exception("an .sli file has no arrangement for a sheet of this size");
     WriteSliFile(file, SliTitleForFileName(fileName), *arrangement, png.Bytes());
     return std::nullopt;
 }
