@@ -8,7 +8,7 @@
 namespace norvaldi {
 
 // A block of bytes that reads as zero until written, taken from the system without being
-// touched: calloc hands large blocks straight from the kernel, whose pages are zero and become
+// touched: large blocks come straight from the kernel, whose pages are zero and become
 // resident only when first written. A header that claims a huge image therefore costs address
 // space, not memory, until its rows arrive. Raises std::bad_alloc when the block cannot be had;
 // a copy is deep.
@@ -28,7 +28,10 @@ public:
 
 private:
     struct Release {
-        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+        Release() noexcept : mappedBytes(0) {}
+        explicit Release(std::size_t mapped) noexcept : mappedBytes(mapped) {}
+        void operator()(std::uint8_t* bytes) const;
+        std::size_t mappedBytes;  // 0 for a block from calloc
     };
     std::unique_ptr<std::uint8_t, Release> bytes_;
     std::size_t size_ = 0;
