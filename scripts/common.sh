@@ -8,6 +8,8 @@ NORVALDI_PACKAGES=(cmake ninja-build g++ pkg-config zlib1g-dev qt6-base-dev qt6-
 NORVALDI_TEST_PACKAGES=(libpng-dev libspng-dev pngcheck clang libclang-rt-14-dev desktop-file-utils
   libxml2-utils shared-mime-info groff-base appstream)
 NORVALDI_PACKAGE_BUILD_PACKAGES=(dpkg-dev file)
+# The layout and static checks of scripts/lint.sh.
+NORVALDI_LINT_PACKAGES=(clang-format clang-tidy git)
 # What the package check runs on the package: Debian's policy checker and the AppStream validator.
 NORVALDI_PACKAGE_CHECK_PACKAGES=(lintian appstream)
 

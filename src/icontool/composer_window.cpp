@@ -275,7 +275,7 @@ QWidget* TSheetComposerWindow::CreateButtons() {
 }
 
 void TSheetComposerWindow::CreateShortcuts() {
-    auto addShortcut = [this](QKeySequence keys, void (TSheetComposerWindow::*handler)()) {
+    auto addShortcut = [this](const QKeySequence& keys, void (TSheetComposerWindow::*handler)()) {
         auto* action = new QAction(this);
         action->setShortcut(keys);
         addAction(action);
