@@ -1,5 +1,6 @@
 #include "cli/sli_command.h"
 
+#include <array>
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_options.h"
 #include "cli/failure_report.h"
 #include "cli/file_arguments.h"
 #include "cli/file_facts.h"
@@ -52,6 +54,9 @@ struct SliRequest {
     std::string input;
     std::string output;
 };
+
+// Neither action takes an option.
+constexpr std::array<CommandOption<SliRequest>, 0> kSliOptions{};
 
 // One action: how it makes the output from the input and which extension the output gets
 // when none is named.
@@ -121,10 +126,8 @@ std::string DefaultOutput(std::string_view input, const SliAction& action) {
 // ends there (help asked for, or a usage error).
 std::optional<int> ReadSliFiles(Arguments arguments, const SliAction& action, SliRequest& request) {
     std::vector<std::string_view> files;
-    auto refuseOption = [](Arguments all, std::size_t& at) -> std::optional<int> {
-        return UnknownOptionError(kSliHelp, all[at]);
-    };
-    if (std::optional<int> status = ReadCommandLine(kSliHelp, arguments, files, refuseOption)) return status;
+    if (std::optional<int> status = ReadDeclaredCommandLine(kSliHelp, kSliOptions, arguments, request, files))
+        return status;
     std::string command = "sli " + std::string(action.name);
     if (files.empty()) return UsageError(kSliHelp, command + " needs a file");
     if (files.size() > 2) return UsageError(kSliHelp, command + " takes one file and an optional output file");
