@@ -42,19 +42,6 @@ struct SheetPlan {
     std::vector<TSheetSlot> slots;
 };
 
-struct ComposeRequest {
-    const TSheetFamilyInfo* family = nullptr;
-    std::array<std::vector<std::string>, kCellPictureKinds> lists;
-    std::optional<std::size_t> lastList;  // the list that took the last file, whose last one OUT may be
-    std::string output;
-    std::optional<TSizing> sizing;  // none: every picture must have its cell's size
-    bool pixelArt = false;
-    bool palette = false;
-    bool dither = false;
-    int colours = kMaxPaletteEntries;
-    TCellColours cellColours;
-};
-
 // A list option takes the files that follow it up to the next option.
 template <std::size_t list>
 bool AddPicture(std::string_view file, ComposeRequest& request) {
@@ -224,13 +211,6 @@ std::optional<int> TakeOutput(std::vector<std::string_view>& files, ComposeReque
     return std::nullopt;
 }
 
-std::optional<int> ReadComposeArguments(Arguments arguments, ComposeRequest& request) {
-    std::vector<std::string_view> files;
-    if (std::optional<int> status =
-            ReadDeclaredCommandLine(kComposeHelp, ComposeOptions(*request.family), arguments, request, files))
-        return status;
-    return TakeOutput(files, request);
-}
 
 // The PNG files of a folder, sorted by name.
 std::vector<std::string> PngFilesOfFolder(const std::string& folder) {
@@ -381,18 +361,26 @@ std::string FamilyNames() {
 
 const CommandHelp kComposeHelp{"compose", kComposeSynopsis, ExplainCompose};
 
-int RunComposeCommand(Arguments arguments) {
+std::optional<int> ReadComposeCommandLine(Arguments arguments, ComposeRequest& request) {
     if (arguments.empty()) return UsageError(kComposeHelp, "compose needs a family of sheets: " + FamilyNames());
     if (IsHelpOption(arguments[0])) {
         PrintCommandUsage(std::cout, kComposeHelp);
         return kExitDone;
     }
-    ComposeRequest request;
     request.family = FindSheetFamily(arguments[0]);
     if (!request.family) {
         return UsageError(kComposeHelp, "unknown family of sheets \"" + std::string(arguments[0]) + "\"");
     }
-    if (std::optional<int> status = ReadComposeArguments(arguments.subspan(1), request)) return *status;
+    std::vector<std::string_view> files;
+    if (std::optional<int> status =
+            ReadDeclaredCommandLine(kComposeHelp, ComposeOptions(*request.family), arguments.subspan(1), request, files))
+        return status;
+    return TakeOutput(files, request);
+}
+
+int RunComposeCommand(Arguments arguments) {
+    ComposeRequest request;
+    if (std::optional<int> status = ReadComposeCommandLine(arguments, request)) return *status;
     SheetPlan plan;
     try {
         if (std::optional<int> status = PlanSheet(request, plan)) return *status;

@@ -30,11 +30,6 @@ namespace norvaldi::cli {
 
 namespace {
 
-struct SheetRequest {
-    std::array<std::string, kCellPictureKinds> pictures;  // by the family's kinds of picture
-    bool abstract = false;
-};
-
 // What the help says of a family's pictures, in the order of its kinds.
 struct PictureHelp {
     std::string_view valueName;
@@ -171,34 +166,32 @@ int BuildSheetFile(std::initializer_list<std::string> inputs, const std::string&
     return done && tagged ? kExitDone : kExitFailed;
 }
 
-using Files = std::span<const std::string_view>;
-
-int BuildA3012CASheet(SheetRequest& request, Files files) {
+int BuildA3012CASheet(SheetRequest& request) {
     std::string& small = request.pictures[0];
     std::string& big = request.pictures[1];
     if (small.empty() && big.empty()) return UsageError(kSheetHelp, "sheet a3012ca needs --small or --big");
     // Either picture serves for both when the other is not given.
     if (small.empty()) small = big;
     if (big.empty()) big = small;
-    return BuildSheetFile({small, big}, std::string(files[0]), SheetFamilyInfo(TSheetFamily::A3012CA).kind, [](std::span<Picture> pictures) {
+    return BuildSheetFile({small, big}, request.files[0], SheetFamilyInfo(TSheetFamily::A3012CA).kind, [](std::span<Picture> pictures) {
         return a3012ca::BuildOnePictureSheet(pictures[0].bitmap, pictures[1].bitmap);
     });
 }
 
-int BuildA5403CASheet(SheetRequest& request, Files files) {
+int BuildA5403CASheet(SheetRequest& request) {
     const std::string& base = request.pictures[0];
     const std::string& selection = request.pictures[1];
     // Unlike the A3012CA pictures, neither stands in for the other.
     if (base.empty() || selection.empty()) return UsageError(kSheetHelp, "sheet a5403ca needs --base and --selected");
-    return BuildSheetFile({base, selection}, std::string(files[0]), SheetFamilyInfo(TSheetFamily::A5403CA).kind, [](std::span<Picture> pictures) {
+    return BuildSheetFile({base, selection}, request.files[0], SheetFamilyInfo(TSheetFamily::A5403CA).kind, [](std::span<Picture> pictures) {
         return a5403ca::BuildOnePictureSheet(pictures[0].bitmap, pictures[1].bitmap);
     });
 }
 
-int ConvertA3012CAToA5403CA(SheetRequest& request, Files files) {
+int ConvertA3012CAToA5403CA(SheetRequest& request) {
     // The A3012CA preview as the icon tool draws it, on the background the window's style
     // buttons would choose.
-    return BuildSheetFile({std::string(files[0])}, std::string(files[1]), SheetFamilyInfo(TSheetFamily::A5403CA).kind,
+    return BuildSheetFile({request.files[0]}, request.files[1], SheetFamilyInfo(TSheetFamily::A5403CA).kind,
                           [abstract = request.abstract](std::span<Picture> pictures) {
                               TBitmap background;
                               TBitmap cursorFrame;
@@ -215,7 +208,7 @@ struct SheetAction {
     std::span<const CommandOption<SheetRequest>> (*options)();
     std::size_t fileCount;
     std::string_view wrongFiles;  // the usage error for another number of files
-    int (*run)(SheetRequest& request, Files files);
+    int (*run)(SheetRequest& request);
 };
 
 constexpr SheetAction kSheetActions[] = {
@@ -225,29 +218,38 @@ constexpr SheetAction kSheetActions[] = {
      ConvertA3012CAToA5403CA},
 };
 
-int RunSheetAction(const SheetAction& action, Arguments arguments) {
-    SheetRequest request;
-    std::vector<std::string_view> files;
-    if (std::optional<int> status = ReadDeclaredCommandLine(kSheetHelp, action.options(), arguments, request, files))
-        return *status;
-    if (files.size() != action.fileCount) return UsageError(kSheetHelp, std::string(action.wrongFiles));
-    return action.run(request, files);
+const SheetAction* FindSheetAction(std::string_view name) {
+    const auto action = std::ranges::find(kSheetActions, name, &SheetAction::name);
+    return action == std::ranges::end(kSheetActions) ? nullptr : &*action;
 }
 
 }  // namespace
 
 const CommandHelp kSheetHelp{"sheet", kSheetSynopsis, ExplainSheet};
 
-int RunSheetCommand(Arguments arguments) {
+std::optional<int> ReadSheetCommandLine(Arguments arguments, SheetRequest& request) {
     if (arguments.empty())
         return UsageError(kSheetHelp, "sheet needs a kind of sheet: a3012ca, a5403ca or a3012ca-to-a5403ca");
     if (IsHelpOption(arguments[0])) {
         PrintCommandUsage(std::cout, kSheetHelp);
         return kExitDone;
     }
-    for (const SheetAction& action : kSheetActions)
-        if (action.name == arguments[0]) return RunSheetAction(action, arguments.subspan(1));
-    return UsageError(kSheetHelp, "unknown kind of sheet \"" + std::string(arguments[0]) + "\"");
+    const SheetAction* action = FindSheetAction(arguments[0]);
+    if (!action) return UsageError(kSheetHelp, "unknown kind of sheet \"" + std::string(arguments[0]) + "\"");
+    request.action = action->name;
+    std::vector<std::string_view> files;
+    if (std::optional<int> status =
+            ReadDeclaredCommandLine(kSheetHelp, action->options(), arguments.subspan(1), request, files))
+        return status;
+    if (files.size() != action->fileCount) return UsageError(kSheetHelp, std::string(action->wrongFiles));
+    request.files.assign(files.begin(), files.end());
+    return std::nullopt;
+}
+
+int RunSheetCommand(Arguments arguments) {
+    SheetRequest request;
+    if (std::optional<int> status = ReadSheetCommandLine(arguments, request)) return *status;
+    return FindSheetAction(request.action)->run(request);
 }
 
 }  // namespace norvaldi::cli
