@@ -16,8 +16,9 @@ std::string OptionLabel(const OptionHelp& option) {
     return label;
 }
 
-// Fills text into lines from column to the help's width, the first line starting at start.
-void PrintFilled(std::ostream& out, std::string_view text, std::size_t start, std::size_t column) {
+// Fills one paragraph's words into lines from column to the help's width, the first line
+// starting at start.
+void PrintParagraph(std::ostream& out, std::string_view text, std::size_t start, std::size_t column) {
     std::size_t at = start;
     bool lineEmpty = true;
     while (!text.empty()) {
@@ -38,15 +39,27 @@ void PrintFilled(std::ostream& out, std::string_view text, std::size_t start, st
         at += word.size();
         lineEmpty = false;
     }
+}
+
+// Fills text as PrintParagraph does, each line break in it starting a paragraph on a line of
+// its own.
+void PrintFilled(std::ostream& out, std::string_view text, std::size_t start, std::size_t column) {
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        PrintParagraph(out, text.substr(0, end), start, column);
+        out << '\n' << std::string(column, ' ');
+        start = column;
+        text = text.substr(end + 1);
+    }
+    PrintParagraph(out, text, start, column);
     out << '\n';
 }
 
 }  // namespace
 
-void PrintOptions(std::ostream& out, std::span<const OptionHelp> options) {
+void PrintOptions(std::ostream& out, std::span<const OptionHelp> options, std::size_t column) {
     std::size_t widest = 0;
     for (const OptionHelp& option : options) widest = std::max(widest, OptionLabel(option).size());
-    const std::size_t column = kOptionIndent.size() + widest + kGapBeforeText;
+    column = std::max(column, kOptionIndent.size() + widest + kGapBeforeText);
     for (const OptionHelp& option : options) {
         const std::string label = OptionLabel(option);
         out << kOptionIndent << label << std::string(column - kOptionIndent.size() - label.size(), ' ');
@@ -54,11 +67,22 @@ void PrintOptions(std::ostream& out, std::span<const OptionHelp> options) {
     }
 }
 
-int RefusedValueError(const CommandHelp& help, std::string_view name, std::string_view takes,
-                      std::string_view refusedAs, std::string_view value) {
-    const std::string quoted = "\"" + std::string(value) + "\"";
-    if (!refusedAs.empty()) return UsageError(help, std::string(refusedAs) + " " + quoted);
-    return UsageError(help, std::string(name) + " takes " + std::string(takes) + ", not " + quoted);
+int ValueUsageError(const CommandHelp& help, const ValueTerms& terms, std::optional<std::string_view> value) {
+    const std::string name(terms.name);
+    const std::string takes(terms.takes);
+    const std::string needs = std::string(terms.typed) + " needs " + takes;
+    if (terms.form == ValueError::Takes) return UsageError(help, name + " takes " + takes);
+    if (!value || terms.form == ValueError::Needs) return UsageError(help, needs);
+    const std::string quoted = "\"" + std::string(*value) + "\"";
+    if (!terms.refusedAs.empty()) return UsageError(help, std::string(terms.refusedAs) + " " + quoted);
+    return UsageError(help, name + " takes " + takes + ", not " + quoted);
+}
+
+std::vector<std::string_view> ListedValues(const Option& option, Arguments arguments, std::size_t& at) {
+    std::vector<std::string_view> values;
+    if (option.value) values.push_back(*option.value);
+    while (at + 1 < arguments.size() && !IsOption(arguments[at + 1])) values.push_back(arguments[++at]);
+    return values;
 }
 
 }  // namespace norvaldi::cli

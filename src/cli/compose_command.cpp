@@ -9,10 +9,12 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
-#include "cli/option_values.h"
+#include "cli/command_options.h"
 #include "cli/failure_report.h"
+#include "cli/option_values.h"
 #include "cli/file_arguments.h"
 #include "cli/sheet_file.h"
 #include "platform/bitmap.h"
@@ -34,6 +36,135 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The sheet the pictures make, and its slots in the order the lists fill them.
+struct SheetPlan {
+    TSheetSize size{};
+    std::vector<TSheetSlot> slots;
+};
+
+// A list option takes the files that follow it up to the next option.
+template <std::size_t list>
+bool AddPicture(std::string_view file, ComposeRequest& request) {
+    request.lists[list].emplace_back(file);
+    request.lastList = list;
+    return true;
+}
+
+// The option of a family's kind of picture. The family's part of the help tells what its lists
+// take, so the option has no line of its own.
+template <std::size_t list>
+CommandOption<ComposeRequest> PictureListOption(const TCellPictureKind& kind) {
+    return {.help = {kind.option, "FILE...", {}},
+            .takes = "files or a folder",
+            .read = AddPicture<list>,
+            .alias = kind.alias,
+            .valueKind = ValueKind::Files};
+}
+
+constexpr std::string_view kSizingsExclude = "--fit, --fill and --stretch exclude each other";
+constexpr std::string_view kPixelArtPads = "--pixel-art pads as --fit does; it goes with neither --fill nor --stretch";
+
+// --pixel-art may stand beside --fit, whose padding it shares, but the other sizings exclude
+// each other.
+template <TSizing chosen>
+std::string_view SizingExcludedBy(const ComposeRequest& request) {
+    if (chosen == TSizing::PixelArt) return request.sizing && *request.sizing != TSizing::Fit ? kPixelArtPads : "";
+    if (request.sizing && *request.sizing != chosen) return kSizingsExclude;
+    return request.pixelArt && chosen != TSizing::Fit ? kPixelArtPads : "";
+}
+
+template <TSizing chosen>
+bool ChooseSizing(std::string_view, ComposeRequest& request) {
+    if (chosen == TSizing::PixelArt) return SwitchOn(request.pixelArt);
+    request.sizing = chosen;
+    return true;
+}
+
+// --transparent and --background: an RGB colour or -1. The palette of a composed sheet is made
+// from its colours, so an index would name nothing.
+bool ReadRgbColour(std::string_view value, TColor& colour) {
+    const std::optional<TColor> parsed = ParseColor(value);
+    if (!parsed || IsPaletteIndex(*parsed)) return false;
+    colour = *parsed;
+    return true;
+}
+
+bool ReadColourCount(std::string_view value, ComposeRequest& request) {
+    const std::optional<int> count = ParseWhole<int>(value);
+    if (!count || *count < 2 || *count > kMaxPaletteEntries) return false;
+    request.colours = *count;
+    return SwitchOn(request.palette);
+}
+
+// The options every family takes besides its lists of pictures.
+constexpr CommandOption<ComposeRequest> kComposeOptions[] = {
+    {.help = {"--fit", "",
+              "keep the aspect and fit the whole picture in the cell, centred; the rest of the cell is padding"},
+     .read = ChooseSizing<TSizing::Fit>,
+     .excludedBy = SizingExcludedBy<TSizing::Fit>},
+    {.help = {"--fill", "", "keep the aspect and cover the cell, cropping what overflows evenly from both sides"},
+     .read = ChooseSizing<TSizing::Fill>,
+     .excludedBy = SizingExcludedBy<TSizing::Fill>},
+    {.help = {"--stretch", "", "to the cell's size, the aspect ignored"},
+     .read = ChooseSizing<TSizing::Stretch>,
+     .excludedBy = SizingExcludedBy<TSizing::Stretch>},
+    {.help = {"--pixel-art", "",
+              "enlarge by the largest whole factor that fits, every pixel repeated, padded as --fit (a larger "
+              "picture is reduced as --fit reduces it)\nReductions are antialiased (Lanczos); enlargements smooth."},
+     .read = ChooseSizing<TSizing::PixelArt>,
+     .excludedBy = SizingExcludedBy<TSizing::PixelArt>},
+    {.help = {"--transparent", "C",
+              "the sheet's transparent colour: -1 or 0xBBGGRR. Padding and pixels of less than half alpha take it; "
+              "a picture without alpha is transparent where it has this colour. An opaque pixel that would come out "
+              "as it has its blue moved by one."},
+     .takes = "-1 or 0xBBGGRR",
+     .read = [](std::string_view value, ComposeRequest& request) {
+         return ReadRgbColour(value, request.cellColours.transColor);
+     },
+     .valueError = ValueError::Takes},
+    {.help = {"--background", "C",
+              "what padding (without --transparent) and partly transparent pixels show: -1 or 0xBBGGRR; white "
+              "unless given"},
+     .takes = "-1 or 0xBBGGRR",
+     .read = [](std::string_view value, ComposeRequest& request) {
+         TColor& background = request.cellColours.background;
+         if (!ReadRgbColour(value, background)) return false;
+         // -1, no colour of its own, keeps the default.
+         if (background == clNone) background = clWhite;
+         return true;
+     },
+     .valueError = ValueError::Takes},
+    {.help = {"--palette", "",
+              "an 8-bit palette sheet instead of a 24-bit RGB one; a sheet of more colours than the palette holds "
+              "is reduced to them, the transparent colour kept exact as entry 0"},
+     .read = [](std::string_view, ComposeRequest& request) { return SwitchOn(request.palette); }},
+    {.help = {"--colors", "N",
+              "the most palette entries, 2 to 256 (256 unless given), the transparent one included; implies "
+              "--palette"},
+     .takes = "2 to 256",
+     .read = ReadColourCount,
+     .valueError = ValueError::Takes},
+    {.help = {"--dither", "",
+              "spread each pixel's colour error over its neighbours when colours are reduced (Floyd-Steinberg); "
+              "implies --palette"},
+     .read = [](std::string_view, ComposeRequest& request) {
+         return SwitchOn(request.dither) && SwitchOn(request.palette);
+     }},
+};
+
+template <std::size_t... list>
+std::vector<CommandOption<ComposeRequest>> ComposeOptions(const TSheetFamilyInfo& family,
+                                                          std::index_sequence<list...>) {
+    std::vector<CommandOption<ComposeRequest>> options = {PictureListOption<list>(family.pictures[list])...};
+    options.insert(options.end(), std::begin(kComposeOptions), std::end(kComposeOptions));
+    return options;
+}
+
+// A family's options: its lists of pictures, then those of every family.
+std::vector<CommandOption<ComposeRequest>> ComposeOptions(const TSheetFamilyInfo& family) {
+    return ComposeOptions(family, std::make_index_sequence<kCellPictureKinds>());
+}
+
 void ExplainCompose(std::ostream& out) {
     out << "compose       Builds a whole icon sheet from one picture per cell. Each list\n"
         << "              option takes the files that follow it up to the next option, or\n"
@@ -50,29 +181,8 @@ void ExplainCompose(std::ostream& out) {
         << "              480 x 258 sheet. An OUT ending in .sli is packed as by sli pack;\n"
         << "              any other OUT is the sheet as a PNG file, untagged.\n"
         << "  Pictures of another size than their cell are an error unless one of these\n"
-        << "  sizes them (a picture of the cell's size is placed unchanged by all):\n"
-        << "  --fit             keep the aspect and fit the whole picture in the cell,\n"
-        << "                    centred; the rest of the cell is padding\n"
-        << "  --fill            keep the aspect and cover the cell, cropping what overflows\n"
-        << "                    evenly from both sides\n"
-        << "  --stretch         to the cell's size, the aspect ignored\n"
-        << "  --pixel-art       enlarge by the largest whole factor that fits, every pixel\n"
-        << "                    repeated, padded as --fit (a larger picture is reduced as\n"
-        << "                    --fit reduces it)\n"
-        << "                    Reductions are antialiased (Lanczos); enlargements smooth.\n"
-        << "  --transparent C   the sheet's transparent colour: -1 or 0xBBGGRR. Padding and\n"
-        << "                    pixels of less than half alpha take it; a picture without\n"
-        << "                    alpha is transparent where it has this colour. An opaque\n"
-        << "                    pixel that would come out as it has its blue moved by one.\n"
-        << "  --background C    what padding (without --transparent) and partly transparent\n"
-        << "                    pixels show: -1 or 0xBBGGRR; white unless given\n"
-        << "  --palette         an 8-bit palette sheet instead of a 24-bit RGB one; a sheet\n"
-        << "                    of more colours than the palette holds is reduced to them,\n"
-        << "                    the transparent colour kept exact as entry 0\n"
-        << "  --colors N        the most palette entries, 2 to 256 (256 unless given),\n"
-        << "                    the transparent one included; implies --palette\n"
-        << "  --dither          spread each pixel's colour error over its neighbours when\n"
-        << "                    colours are reduced (Floyd-Steinberg); implies --palette\n";
+        << "  sizes them (a picture of the cell's size is placed unchanged by all):\n";
+    PrintDeclaredOptions(out, kComposeOptions);
 }
 
 constexpr std::string_view kComposeSynopsis[] = {
@@ -81,131 +191,16 @@ constexpr std::string_view kComposeSynopsis[] = {
     "compose a5503sa --normal N... --selected S... OUT",
 };
 
-// The sheet the pictures make, and its slots in the order the lists fill them.
-struct SheetPlan {
-    TSheetSize size{};
-    std::vector<TSheetSlot> slots;
-};
-
-struct ComposeRequest {
-    const TSheetFamilyInfo* family = nullptr;
-    std::array<std::vector<std::string>, kCellPictureKinds> lists;
-    std::string output;
-    std::optional<TSizing> sizing;  // none: every picture must have its cell's size
-    bool pixelArt = false;
-    bool palette = false;
-    bool dither = false;
-    int colours = kMaxPaletteEntries;
-    TCellColours cellColours;
-};
-
-// The options that size pictures to their cells; --pixel-art may stand beside --fit, whose
-// padding it shares.
-struct SizingOption {
-    std::string_view name;
-    TSizing sizing;
-};
-constexpr SizingOption kSizingOptions[] = {
-    {"--fit", TSizing::Fit}, {"--fill", TSizing::Fill}, {"--stretch", TSizing::Stretch}, {"--pixel-art", TSizing::PixelArt}};
-
-
-// Where the command line reader puts what it takes.
-struct ComposeCommandLine {
-    ComposeRequest& request;
-    std::optional<std::size_t> lastList;  // the list that took the last file so far
-};
-
-// A list option takes the files that follow it up to the next option.
-std::optional<int> ReadPictureList(Arguments arguments, std::size_t& at, std::size_t list, const Option& option,
-                                   ComposeCommandLine& line) {
-    std::vector<std::string>& files = line.request.lists[list];
-    if (option.value) files.emplace_back(*option.value);
-    while (at + 1 < arguments.size() && !IsOption(arguments[at + 1])) files.emplace_back(arguments[++at]);
-    if (files.empty()) return UsageError(kComposeHelp, std::string(option.name) + " needs files or a folder");
-    line.lastList = list;
-    return std::nullopt;
-}
-
-// --transparent and --background: an RGB colour or -1. The palette of a composed sheet is made
-// from its colours, so an index would name nothing.
-std::optional<int> ReadRgbColour(Arguments arguments, std::size_t& at, const Option& option, TColor& colour) {
-    const std::optional<std::string_view> value = OptionValue(option, arguments, at);
-    const std::optional<TColor> parsed = value ? ParseColor(*value) : std::nullopt;
-    if (!parsed || IsPaletteIndex(*parsed)) {
-        return UsageError(kComposeHelp, std::string(option.name) + " takes -1 or 0xBBGGRR");
-    }
-    colour = *parsed;
-    return std::nullopt;
-}
-
-std::optional<int> ReadColourCount(Arguments arguments, std::size_t& at, const Option& option, ComposeRequest& request) {
-    const std::optional<std::string_view> value = OptionValue(option, arguments, at);
-    const std::optional<int> count = value ? ParseWhole<int>(*value) : std::nullopt;
-    if (!count || *count < 2 || *count > kMaxPaletteEntries) return UsageError(kComposeHelp, "--colors takes 2 to 256");
-    request.colours = *count;
-    request.palette = true;
-    return std::nullopt;
-}
-
-std::optional<int> ReadSizing(std::optional<TSizing>& sizing, bool& pixelArt, TSizing chosen) {
-    if (chosen == TSizing::PixelArt) {
-        pixelArt = true;
-    } else if (sizing && *sizing != chosen) {
-        return UsageError(kComposeHelp, "--fit, --fill and --stretch exclude each other");
-    } else {
-        sizing = chosen;
-    }
-    if (pixelArt && sizing && *sizing != TSizing::Fit) {
-        return UsageError(kComposeHelp, "--pixel-art pads as --fit does; it goes with neither --fill nor --stretch");
-    }
-    return std::nullopt;
-}
-
-// The options that take no value.
-std::optional<int> ReadSwitch(std::string_view argument, ComposeRequest& request) {
-    const Option option = SplitOption(argument);
-    const auto sizing = std::ranges::find(kSizingOptions, option.name, &SizingOption::name);
-    bool* setting = option.name == "--palette" ? &request.palette : option.name == "--dither" ? &request.dither : nullptr;
-    if (sizing == std::ranges::end(kSizingOptions) && setting == nullptr) return UnknownOptionError(kComposeHelp, argument);
-    if (option.value) return UsageError(kComposeHelp, std::string(option.name) + " takes no value");
-    if (setting != nullptr) {
-        *setting = true;
-        request.palette = true;
-        return std::nullopt;
-    }
-    return ReadSizing(request.sizing, request.pixelArt, sizing->sizing);
-}
-
-std::optional<int> ReadComposeOption(Arguments arguments, std::size_t& at, ComposeCommandLine& line) {
-    const Option option = SplitOption(arguments[at]);
-    ComposeRequest& request = line.request;
-    const auto& kinds = request.family->pictures;
-    const auto list = std::ranges::find_if(kinds, [&](const TCellPictureKind& kind) { return kind.IsNamedBy(option.name); });
-    if (list != kinds.end()) {
-        return ReadPictureList(arguments, at, static_cast<std::size_t>(list - kinds.begin()), option, line);
-    }
-    if (option.name == "--transparent") return ReadRgbColour(arguments, at, option, request.cellColours.transColor);
-    if (option.name == "--background") {
-        std::optional<int> status = ReadRgbColour(arguments, at, option, request.cellColours.background);
-        // -1, no colour of its own, keeps the default.
-        if (request.cellColours.background == clNone) request.cellColours.background = clWhite;
-        return status;
-    }
-    if (option.name == "--colors") return ReadColourCount(arguments, at, option, request);
-    return ReadSwitch(arguments[at], request);
-}
-
 // OUT is the last file of the command line: a file of its own, or else the last one the lists
 // took.
-std::optional<int> TakeOutput(std::vector<std::string_view>& files, ComposeCommandLine& line) {
-    ComposeRequest& request = line.request;
+std::optional<int> TakeOutput(std::vector<std::string_view>& files, ComposeRequest& request) {
     if (files.size() > 1) {
         return UsageError(kComposeHelp, "compose takes one output file, the last file on the command line");
     }
     if (files.size() == 1) {
         request.output = files[0];
-    } else if (line.lastList) {
-        std::vector<std::string>& list = request.lists[*line.lastList];
+    } else if (request.lastList) {
+        std::vector<std::string>& list = request.lists[*request.lastList];
         request.output = list.back();
         list.pop_back();
     } else {
@@ -216,13 +211,6 @@ std::optional<int> TakeOutput(std::vector<std::string_view>& files, ComposeComma
     return std::nullopt;
 }
 
-std::optional<int> ReadComposeArguments(Arguments arguments, ComposeRequest& request) {
-    ComposeCommandLine line{request, std::nullopt};
-    std::vector<std::string_view> files;
-    auto readOption = [&line](Arguments all, std::size_t& at) { return ReadComposeOption(all, at, line); };
-    if (std::optional<int> status = ReadCommandLine(kComposeHelp, arguments, files, readOption)) return status;
-    return TakeOutput(files, line);
-}
 
 // The PNG files of a folder, sorted by name.
 std::vector<std::string> PngFilesOfFolder(const std::string& folder) {
@@ -373,18 +361,26 @@ std::string FamilyNames() {
 
 const CommandHelp kComposeHelp{"compose", kComposeSynopsis, ExplainCompose};
 
-int RunComposeCommand(Arguments arguments) {
+std::optional<int> ReadComposeCommandLine(Arguments arguments, ComposeRequest& request) {
     if (arguments.empty()) return UsageError(kComposeHelp, "compose needs a family of sheets: " + FamilyNames());
     if (IsHelpOption(arguments[0])) {
         PrintCommandUsage(std::cout, kComposeHelp);
         return kExitDone;
     }
-    ComposeRequest request;
     request.family = FindSheetFamily(arguments[0]);
     if (!request.family) {
         return UsageError(kComposeHelp, "unknown family of sheets \"" + std::string(arguments[0]) + "\"");
     }
-    if (std::optional<int> status = ReadComposeArguments(arguments.subspan(1), request)) return *status;
+    std::vector<std::string_view> files;
+    if (std::optional<int> status =
+            ReadDeclaredCommandLine(kComposeHelp, ComposeOptions(*request.family), arguments.subspan(1), request, files))
+        return status;
+    return TakeOutput(files, request);
+}
+
+int RunComposeCommand(Arguments arguments) {
+    ComposeRequest request;
+    if (std::optional<int> status = ReadComposeCommandLine(arguments, request)) return *status;
     SheetPlan plan;
     try {
         if (std::optional<int> status = PlanSheet(request, plan)) return *status;

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "cli/usage.h"
+#include "sheet/sheet_families.h"
 
 namespace norvaldi::cli {
 
@@ -11,5 +18,17 @@ namespace norvaldi::cli {
 // it and tag it for its kind.
 int RunSheetCommand(Arguments arguments);
 extern const CommandHelp kSheetHelp;
+
+// What a sheet command line asks for.
+struct SheetRequest {
+    std::string_view action;                              // the word after "sheet": "a3012ca"
+    std::array<std::string, kCellPictureKinds> pictures;  // by the family's kinds of picture; empty: not given
+    bool abstract = false;
+    std::vector<std::string> files;  // the action's files, OUT last
+};
+
+// Reads the command line after "sheet" into request; gives an exit status when the command ends
+// there (help asked for, or a usage error).
+std::optional<int> ReadSheetCommandLine(Arguments arguments, SheetRequest& request);
 
 }  // namespace norvaldi::cli

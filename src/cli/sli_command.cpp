@@ -1,5 +1,6 @@
 #include "cli/sli_command.h"
 
+#include <array>
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_options.h"
 #include "cli/failure_report.h"
 #include "cli/file_arguments.h"
 #include "cli/file_facts.h"
@@ -48,10 +50,8 @@ void ExplainSli(std::ostream& out) {
 
 constexpr std::string_view kSliSynopsis[] = {"sli pack SHEET.png [OUT.sli]", "sli unpack FILE.sli [OUT.png]"};
 
-struct SliRequest {
-    std::string input;
-    std::string output;
-};
+// Neither action takes an option.
+constexpr std::array<CommandOption<SliRequest>, 0> kSliOptions{};
 
 // One action: how it makes the output from the input and which extension the output gets
 // when none is named.
@@ -117,25 +117,7 @@ std::string DefaultOutput(std::string_view input, const SliAction& action) {
     return ChangeFileExt(input, action.defaultExtension);
 }
 
-// Reads the files of the command line into request; gives an exit status when the command
-// ends there (help asked for, or a usage error).
-std::optional<int> ReadSliFiles(Arguments arguments, const SliAction& action, SliRequest& request) {
-    std::vector<std::string_view> files;
-    auto refuseOption = [](Arguments all, std::size_t& at) -> std::optional<int> {
-        return UnknownOptionError(kSliHelp, all[at]);
-    };
-    if (std::optional<int> status = ReadCommandLine(kSliHelp, arguments, files, refuseOption)) return status;
-    std::string command = "sli " + std::string(action.name);
-    if (files.empty()) return UsageError(kSliHelp, command + " needs a file");
-    if (files.size() > 2) return UsageError(kSliHelp, command + " takes one file and an optional output file");
-    request.input = files[0];
-    request.output = files.size() == 2 ? std::string(files[1]) : DefaultOutput(files[0], action);
-    return std::nullopt;
-}
-
-int RunSliAction(const SliAction& action, Arguments arguments) {
-    SliRequest request;
-    if (std::optional<int> status = ReadSliFiles(arguments, action, request)) return *status;
+int RunSliAction(const SliAction& action, const SliRequest& request) {
     const bool done = StepSucceeds(request.input, [&] {
         // The input is read whole before the output is written, but replacing it would lose it.
         if (NamesTheSameFile(request.input, request.output)) throw Exception("the output would replace the input");
@@ -148,7 +130,7 @@ int RunSliAction(const SliAction& action, Arguments arguments) {
 
 const CommandHelp kSliHelp{"sli", kSliSynopsis, ExplainSli};
 
-int RunSliCommand(Arguments arguments) {
+std::optional<int> ReadSliCommandLine(Arguments arguments, SliRequest& request) {
     if (arguments.empty()) return UsageError(kSliHelp, "sli needs an action: pack or unpack");
     if (IsHelpOption(arguments[0])) {
         PrintCommandUsage(std::cout, kSliHelp);
@@ -156,7 +138,23 @@ int RunSliCommand(Arguments arguments) {
     }
     const SliAction* action = FindSliAction(arguments[0]);
     if (!action) return UsageError(kSliHelp, "unknown sli action \"" + std::string(arguments[0]) + "\"");
-    return RunSliAction(*action, arguments.subspan(1));
+    request.action = action->name;
+    std::vector<std::string_view> files;
+    if (std::optional<int> status =
+            ReadDeclaredCommandLine(kSliHelp, kSliOptions, arguments.subspan(1), request, files))
+        return status;
+    const std::string command = "sli " + std::string(action->name);
+    if (files.empty()) return UsageError(kSliHelp, command + " needs a file");
+    if (files.size() > 2) return UsageError(kSliHelp, command + " takes one file and an optional output file");
+    request.input = files[0];
+    request.output = files.size() == 2 ? std::string(files[1]) : DefaultOutput(files[0], *action);
+    return std::nullopt;
+}
+
+int RunSliCommand(Arguments arguments) {
+    SliRequest request;
+    if (std::optional<int> status = ReadSliCommandLine(arguments, request)) return *status;
+    return RunSliAction(*FindSliAction(request.action), request);
 }
 
 }  // namespace norvaldi::cli
