@@ -9,7 +9,7 @@
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "platform/text_encoding.h"
-#include "png/png_chunks.h"
+#include "png/chunks/chunks.h"
 #include "sli/sli_reader.h"
 #include "tagger/tag_rewriter.h"
 

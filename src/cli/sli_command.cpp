@@ -14,7 +14,7 @@
 #include "platform/exceptions.h"
 #include "platform/path.h"
 #include "platform/stream.h"
-#include "png/png_chunks.h"
+#include "png/chunks/chunks.h"
 #include "sli/png_pixel_size.h"
 #include "sli/sli_reader.h"
 #include "sli/sli_writer.h"

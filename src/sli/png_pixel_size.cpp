@@ -4,7 +4,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/exceptions.h"
-#include "png/png_chunks.h"
+#include "png/chunks/chunks.h"
 
 namespace norvaldi {
 

@@ -1,4 +1,4 @@
-#include "png/png_read_stream.h"
+#include "png/reader/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/palette.h"
-#include "png/zyl_pixel_format.h"
+#include "png/stream/pixel_format.h"
 #include "support/png_test_file.h"
 #include "progress_recorder.h"
 
