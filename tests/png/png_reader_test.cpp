@@ -13,6 +13,15 @@
 namespace norvaldi {
 namespace {
 
+TEST(BitROr, MasksPixelsOfAOneBitRowMostSignificantFirst) {
+    std::uint32_t all = 0;
+    for (std::size_t i = 0; i < BitROr.size(); ++i) {
+        EXPECT_EQ(BitROr[i], 0x80u >> i);
+        all |= BitROr[i];
+    }
+    EXPECT_EQ(all, 0xFFu);
+}
+
 using testing::AppendMDword;
 using testing::AppendMWord;
 using testing::Deflate;

@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/pixel_format.h"
 #include "png/reader/reader.h"
 #include "png/rows/adam7.h"
 

@@ -47,6 +47,9 @@ struct TZYLPNGChunk {
     void Include(TZYLPNGChunkFlag flag) { Bits = static_cast<std::uint8_t>(Bits | 1u << flag); }
 };
 
+// Mask of pixel i of a byte in a 1-bit row, most significant bit first (SetPixels_Inter1).
+inline constexpr std::array<std::uint32_t, 8> BitROr = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+
 // Transparent colour while a palette tRNS table awaits evaluation in CreateDIB.
 constexpr std::int32_t kPaletteAlphaPending = 0x01FFFFFF;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
-#include "png/palette_utils.h"
+#include "platform/palette.h"
 #include "png/stream/read_stream.h"
 #include "png/stream/write_stream.h"
 

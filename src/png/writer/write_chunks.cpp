@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "platform/pixel_format.h"
 #include "png/chunks/chunks.h"
 #include "png/writer/writer.h"
 #include "png/rows/adam7.h"
