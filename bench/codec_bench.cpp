@@ -29,8 +29,8 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
-#include "png/png_read_stream.h"
-#include "png/zyl_adler32.h"
+#include "png/reader/reader.h"
+#include "png/zlib/adler32.h"
 #include "bench_images.h"
 #include "encode_bench.h"
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "sheet/a5503sa_sheet.h"
 #include "sheet/cell_fitting.h"
 #include "sheet/colour_quantizer.h"

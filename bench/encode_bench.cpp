@@ -14,8 +14,8 @@
 #include "platform/bitmap.h"
 #include "platform/palette.h"
 #include "platform/stream.h"
-#include "png/png_read_stream.h"
-#include "png/png_write_stream.h"
+#include "png/reader/reader.h"
+#include "png/writer/writer.h"
 
 namespace norvaldi::bench {
 

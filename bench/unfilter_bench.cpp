@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "png/png_unfilter.h"
+#include "png/rows/unfilter.h"
 #include "png/reference_filters.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "png/png_types.h"
+#include "png/types.h"
 #include "round_trip.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
-#include "png/png_read_stream.h"
+#include "png/reader/reader.h"
 
 namespace {
 

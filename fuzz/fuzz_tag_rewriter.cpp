@@ -11,7 +11,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/stream.h"
-#include "png/png_chunks.h"
+#include "png/chunks/chunks.h"
 #include "tagger/tag_rewriter.h"
 
 namespace {

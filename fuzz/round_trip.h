@@ -9,7 +9,7 @@
 #include "platform/exceptions.h"
 #include "platform/graphic.h"
 #include "platform/stream.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 
 namespace norvaldi::fuzz {
 

@@ -26,7 +26,7 @@ for library in "${!allowed[@]}"; do
              sed -E 's/:#include "/:/; s/"$//')
 done
 # The tag rewriter reads chunks without the decoder.
-if grep -rqE '^#include "png/' "$src/tagger" && grep -rhE '^#include "png/' "$src/tagger" | grep -vq 'png/png_chunks.h'; then
+if grep -rqE '^#include "png/' "$src/tagger" && grep -rhE '^#include "png/' "$src/tagger" | grep -vq '^#include "png/chunks/'; then
   echo "the tag rewriter uses more of the codec than its chunk walker" >&2
   status=1
 fi

@@ -15,7 +15,7 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
-#include "png/png_write_stream.h"
+#include "png/writer/writer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/folder_files.h"
 #include "platform/path.h"
-#include "png/png_chunks.h"
+#include "png/chunks/chunks.h"
 #include "sli/sli_format.h"
 #include "sli/sli_reader.h"
 

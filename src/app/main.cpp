@@ -11,7 +11,7 @@
 #include "desktop/application.h"
 #include "desktop/handler_guard.h"
 #include "icontool/icon_tool_window.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 
 namespace {
 

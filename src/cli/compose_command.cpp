@@ -23,7 +23,7 @@
 #include "platform/palette.h"
 #include "platform/path.h"
 #include "platform/stream.h"
-#include "png/png_chunks.h"
+#include "png/chunks/chunks.h"
 #include "sheet/cell_fitting.h"
 #include "sheet/sheet_families.h"
 #include "sheet/sheet_composition.h"

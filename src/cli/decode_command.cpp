@@ -15,8 +15,8 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
-#include "png/zyl_png.h"
-#include "png/zyl_pixel_format.h"
+#include "png/image.h"
+#include "png/stream/pixel_format.h"
 
 namespace norvaldi::cli {
 

@@ -17,7 +17,7 @@
 #include "platform/color.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 
 namespace norvaldi::cli {
 

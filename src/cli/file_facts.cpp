@@ -9,22 +9,14 @@
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "platform/text_encoding.h"
-#include "png/png_chunks.h"
+#include "png/chunks/chunks.h"
+#include "png/chunks/ihdr.h"
 #include "sli/sli_reader.h"
 #include "tagger/tag_rewriter.h"
 
 namespace norvaldi::cli {
 
 namespace {
-
-struct ColourType {
-    std::uint8_t type;
-    std::array<std::uint8_t, 5> depths;  // the bit depths PNG allows with it; 0 fills the rest
-};
-
-constexpr ColourType kColourTypes[] = {
-    {0, {1, 2, 4, 8, 16}}, {2, {8, 16}}, {3, {1, 2, 4, 8}}, {4, {8, 16}}, {6, {8, 16}},
-};
 
 constexpr std::string_view kCopyrightKeyword = "Copyright";
 
@@ -34,35 +26,30 @@ std::string ChunkAt(const PngChunk& chunk) {
     return "the " + std::string(chunk.TypeName()) + " chunk at offset " + std::to_string(chunk.offset);
 }
 
-bool IsPngBitDepth(std::uint8_t colourType, std::uint8_t bitDepth) {
-    const auto known = std::ranges::find(kColourTypes, colourType, &ColourType::type);
-    return known != std::ranges::end(kColourTypes) && bitDepth != 0 &&
-           std::ranges::find(known->depths, bitDepth) != known->depths.end();
-}
-
 void ReadHeader(const PngChunk& chunk, PngFacts& facts) {
     if (chunk.type != kIHDR) ThrowDamaged("the first chunk is " + std::string(chunk.TypeName()) + ", not IHDR");
     if (chunk.Length() != kPngIhdrDataSize) {
         ThrowDamaged("the IHDR chunk holds " + std::to_string(chunk.Length()) + " bytes, not " +
                      std::to_string(kPngIhdrDataSize));
     }
-    const std::uint8_t* data = chunk.Data().data();
-    facts.width = ReadMDword(data);
-    facts.height = ReadMDword(data + 4);
-    facts.bitDepth = data[kPngIhdrBitDepthByte];
-    facts.colourType = data[kPngIhdrColourTypeByte];
-    if (facts.width == 0 || facts.height == 0 || facts.width > kPngMaxDimension || facts.height > kPngMaxDimension) {
+    const PngIhdr header = *ParsePngIhdr(chunk.Data());
+    facts.width = header.width;
+    facts.height = header.height;
+    facts.bitDepth = header.bitDepth;
+    facts.colourType = header.colourType;
+    const PngIhdrFaults faults = CheckPngIhdr(header);
+    if (faults.size) {
         ThrowDamaged("the IHDR chunk gives a size of " + std::to_string(facts.width) + " x " +
                      std::to_string(facts.height));
     }
-    if (!IsPngBitDepth(facts.colourType, facts.bitDepth)) {
+    if (faults.colourType || faults.bitDepth) {
         ThrowDamaged("the IHDR chunk gives colour type " + std::to_string(facts.colourType) + " with " +
                      std::to_string(facts.bitDepth) + " bits, which PNG does not have");
     }
-    if (data[kPngIhdrCompressionByte] != 0 || data[kPngIhdrFilterByte] != 0 || data[kPngIhdrInterlaceByte] > 1) {
+    if (faults.compression || faults.filter || faults.interlace) {
         ThrowDamaged("the IHDR chunk gives a compression, filter or interlace method PNG does not have");
     }
-    facts.interlaced = data[kPngIhdrInterlaceByte] == 1;
+    facts.interlaced = header.interlace == 1;
 }
 
 // A text chunk: the handset kind the tag rewriter's Description chunks name, and the Copyright chunk.

@@ -13,7 +13,7 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "sheet/a5503sa_sheet.h"
 #include "sheet/icon_file.h"
 #include "sheet/page_preview.h"

@@ -19,7 +19,7 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "sheet/a5403ca_sheet.h"
 #include "sheet/embedded_pictures.h"
 #include "sheet/icon_sheet.h"

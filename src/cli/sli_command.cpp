@@ -16,8 +16,8 @@
 #include "platform/exceptions.h"
 #include "platform/path.h"
 #include "platform/stream.h"
-#include "png/png_chunks.h"
-#include "sli/png_pixel_size.h"
+#include "png/chunks/chunks.h"
+#include "png/chunks/ihdr.h"
 #include "sli/sli_reader.h"
 #include "sli/sli_writer.h"
 
@@ -79,7 +79,7 @@ std::string_view TitleSource(const SliRequest& request) {
 void Pack(const SliRequest& request) {
     TMemoryStream sheet;
     LoadInput(request.input, sheet);
-    PngPixelSize size = ReadPngPixelSize(sheet.Bytes());
+    const PngIhdr size = ReadPngIhdr(sheet.Bytes());
     std::optional<SliArrangement> arrangement = ArrangementForSheetSize(size.width, size.height);
     if (!arrangement) {
         throw EInvalidGraphic("the sheet is " + SizeText(size.width, size.height) + " pixels; an .sli sheet is one of " +

@@ -29,7 +29,7 @@
 #include "desktop/handler_guard.h"
 #include "desktop/picture_control.h"
 #include "platform/path.h"
-#include "png/png_chunks.h"
+#include "png/chunks/chunks.h"
 #include "sheet/page_preview.h"
 #include "sheet/sheet_file.h"
 #include "sli/sli_format.h"

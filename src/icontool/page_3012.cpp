@@ -2,7 +2,7 @@
 // cursor, and one-picture sheets.
 #include "desktop/picture_control.h"
 #include "icontool/icon_tool_window.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "sheet/icon_sheet.h"
 
 #include <QLineEdit>

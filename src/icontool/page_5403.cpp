@@ -6,7 +6,7 @@
 #include "desktop/handler_guard.h"
 #include "desktop/picture_control.h"
 #include "icontool/icon_tool_window.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "sheet/a5403ca_sheet.h"
 
 namespace norvaldi {

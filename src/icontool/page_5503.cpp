@@ -16,7 +16,7 @@
 #include "platform/file_replace.h"
 #include "platform/path.h"
 #include "platform/stream.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "sheet/a5503sa_sheet.h"
 #include "sheet/icon_file.h"
 #include "sli/sli_format.h"

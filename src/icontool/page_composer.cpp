@@ -7,7 +7,7 @@
 #include "icontool/composer_window.h"
 #include "icontool/icon_tool_window.h"
 #include "platform/stream.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 
 namespace norvaldi {
 

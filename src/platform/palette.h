@@ -42,4 +42,37 @@ int GetPaletteEntries(const HPALETTE& palette, int start, int count, TPaletteEnt
 // equally near entries the first wins. 0 when count is 0 or less.
 int NearestPaletteEntry(const TPaletteEntry* entries, int count, TColor color);
 
+// The same search with the codec's order of arguments.
+inline std::int32_t GetNearestPaletteEntryIndex(const TPaletteEntry* entries, TColor color, std::int32_t count) {
+    return NearestPaletteEntry(entries, count, color);
+}
+
+// NearestPaletteEntry over the palette's entries; -1 for a palette without entries.
+std::int32_t GetNearestPaletteIndex(const HPALETTE& palette, TColor color);
+
+// Colour value (0x00BBGGRR) of entry index, or -1 when the palette has no such entry.
+std::int32_t GetPaletteColor(const HPALETTE& palette, std::int32_t index);
+
+// One entry of a device-independent bitmap's colour table, in the order the table stores it:
+// the colour tables the PNG codec reads and writes palettes through.
+struct TZYLPalRGB {
+    std::uint8_t Blue;
+    std::uint8_t Green;
+    std::uint8_t Red;
+    std::uint8_t Reserved;
+};
+static_assert(sizeof(TZYLPalRGB) == 4, "colour tables are read and written as 4-byte entries");
+
+constexpr int kColorTableEntries = 256;
+
+// A new palette from count (1..256) table entries; the null handle for any other count.
+HPALETTE CreatePaletteHandle(const TZYLPalRGB* table, std::int32_t count);
+
+// Copies up to 256 entries into table (room for 256); returns how many.
+std::int32_t GetPaletteColorTable(const HPALETTE& palette, TZYLPalRGB* table);
+
+// Writes an evenly spaced grey ramp from 0 to 255 for the bit depth (2, 4 or 16 levels for 1, 2
+// and 4 bits, 256 otherwise) into table; returns the number of entries.
+std::int32_t CreateGrayScalePalette(TZYLPalRGB* table, std::int32_t bits);
+
 }  // namespace norvaldi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "platform/bitmap.h"
 #include "platform/color.h"
@@ -31,6 +32,14 @@ constexpr bool IsPaletteBitCount(int bitCount) { return bitCount <= 8; }
 constexpr std::int64_t RowBytes(std::int64_t width, int bitCount) {
     const int bits = bitCount == 15 ? 16 : bitCount;
     return (width * bits + 31) / 32 * 4;
+}
+
+// RowBytes for a size read from a file: -1 when the width or the bit count is negative or the
+// row would not fit in 32 bits, so that a caller refuses the size.
+constexpr std::int32_t GetLineSize(std::int32_t width, std::int32_t bits) {
+    if (width < 0 || bits < 0) return -1;
+    const std::int64_t bytes = RowBytes(width, bits);
+    return bytes > std::numeric_limits<std::int32_t>::max() ? -1 : static_cast<std::int32_t>(bytes);
 }
 
 // Bytes per pixel of the formats of 8 bits and more.

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "platform/stream.h"
-#include "png/png_chunks.h"
-#include "png/zyl_png.h"
+#include "png/chunks/chunks.h"
+#include "png/image.h"
 #include "sli/sli_reader.h"
 
 namespace norvaldi {

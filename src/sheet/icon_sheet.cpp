@@ -1,6 +1,6 @@
 #include "sheet/icon_sheet.h"
 
-#include "png/palette_utils.h"
+#include "platform/palette.h"
 
 namespace norvaldi {
 

@@ -10,7 +10,7 @@
 #include "platform/bitmap.h"
 #include "platform/color.h"
 #include "platform/palette.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "sheet/cell_fitting.h"
 #include "sheet/sheet_families.h"
 

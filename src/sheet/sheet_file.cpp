@@ -5,7 +5,7 @@
 #include "platform/exceptions.h"
 #include "platform/file_replace.h"
 #include "platform/path.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "sli/sli_format.h"
 #include "sli/sli_writer.h"
 

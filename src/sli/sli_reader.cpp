@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/byte_order.h"
-#include "png/png_chunks.h"
+#include "png/chunks/chunks.h"
 
 namespace norvaldi {
 

@@ -10,7 +10,7 @@
 #include "app/main_window.h"
 #include "desktop/application.h"
 #include "icontool/icon_tool_window.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "support/application_environment.h"
 #include "support/pattern_sheets.h"
 #include "support/scripted_modals.h"

@@ -18,7 +18,7 @@
 #include "desktop/picture_control.h"
 #include "icontool/icon_tool_window.h"
 #include "platform/palette.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "support/png_test_file.h"
 #include "sheet/icon_sheet.h"
 #include "support/peak_memory.h"

@@ -11,7 +11,7 @@
 #include "cli_run.h"
 #include "platform/bitmap.h"
 #include "platform/palette.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "sli/sli_reader.h"
 #include "support/picture_psnr.h"
 #include "support/png_chunks.h"

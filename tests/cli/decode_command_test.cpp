@@ -10,7 +10,7 @@
 #include "platform/bitmap.h"
 #include "png/bitmap_rgba.h"
 #include "png/libpng_oracle.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "support/child_process.h"
 #include "support/peak_memory.h"
 #include "support/png_suite.h"

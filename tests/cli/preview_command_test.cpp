@@ -7,7 +7,7 @@
 
 #include "cli_run.h"
 #include "platform/bitmap.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "support/pattern_sheets.h"
 #include "support/png_chunks.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include "cli_run.h"
 #include "platform/bitmap.h"
 #include "platform/palette.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "sheet/a5403ca_sheet.h"
 #include "sheet/embedded_pictures.h"
 #include "support/png_chunks.h"

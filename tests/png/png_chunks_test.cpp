@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "png/png_chunks.h"
+#include "png/chunks/chunks.h"
 #include "support/png_chunks.h"
 
 namespace norvaldi {

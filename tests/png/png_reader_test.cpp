@@ -1,4 +1,4 @@
-#include "png/png_read_stream.h"
+#include "png/reader/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,21 @@
 #include <vector>
 
 #include "platform/palette.h"
-#include "png/zyl_pixel_format.h"
+#include "png/stream/pixel_format.h"
 #include "support/png_test_file.h"
 #include "progress_recorder.h"
 
 namespace norvaldi {
 namespace {
+
+TEST(BitROr, MasksPixelsOfAOneBitRowMostSignificantFirst) {
+    std::uint32_t all = 0;
+    for (std::size_t i = 0; i < BitROr.size(); ++i) {
+        EXPECT_EQ(BitROr[i], 0x80u >> i);
+        all |= BitROr[i];
+    }
+    EXPECT_EQ(all, 0xFFu);
+}
 
 using testing::AppendMDword;
 using testing::AppendMWord;

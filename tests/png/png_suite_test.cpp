@@ -16,7 +16,7 @@
 #include "platform/stream.h"
 #include "png/bitmap_rgba.h"
 #include "png/libpng_oracle.h"
-#include "png/png_read_stream.h"
+#include "png/reader/reader.h"
 #include "support/png_suite.h"
 
 namespace norvaldi {

@@ -1,4 +1,4 @@
-#include "png/png_unfilter.h"
+#include "png/rows/unfilter.h"
 
 #include <gtest/gtest.h>
 

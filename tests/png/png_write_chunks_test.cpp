@@ -9,8 +9,8 @@
 
 #include "platform/palette.h"
 #include "platform/stream.h"
-#include "png/png_write_stream.h"
-#include "png/zyl_pixel_format.h"
+#include "png/writer/writer.h"
+#include "png/stream/pixel_format.h"
 #include "progress_recorder.h"
 #include "support/png_chunks.h"
 #include "support/utc_clock.h"

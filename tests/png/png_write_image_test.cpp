@@ -2,7 +2,7 @@
 // adaptive choice, Adam7 passes, IDAT cutting and the deflate glue. Written files go through
 // our reader, libpng and pngcheck.
 
-#include "png/png_write_stream.h"
+#include "png/writer/writer.h"
 
 #include <unistd.h>
 #include <zlib.h>
@@ -27,11 +27,11 @@
 #include "platform/stream.h"
 #include "png/bitmap_rgba.h"
 #include "png/libpng_oracle.h"
-#include "png/png_read_stream.h"
+#include "png/reader/reader.h"
 #include "png/progress_recorder.h"
 #include "png/recording_stream.h"
-#include "png/zyl_adam7.h"
-#include "png/png_rows.h"
+#include "png/rows/adam7.h"
+#include "png/rows/rows.h"
 #include "support/png_chunks.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"

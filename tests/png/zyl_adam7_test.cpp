@@ -1,4 +1,4 @@
-#include "png/zyl_adam7.h"
+#include "png/rows/adam7.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "png/zyl_graphic_stream.h"
+#include "png/stream/graphic_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/exceptions.h"
-#include "png/zyl_pixel_format.h"
+#include "png/stream/pixel_format.h"
 #include "recording_stream.h"
 
 namespace norvaldi {

@@ -1,4 +1,4 @@
-#include "png/zyl_png.h"
+#include "png/image.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/palette.h"
-#include "png/png_write_stream.h"
+#include "png/writer/writer.h"
 #include "support/png_test_file.h"
 #include "support/png_chunks.h"
 #include "support/temp_dir.h"

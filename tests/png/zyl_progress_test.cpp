@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "png/zyl_read_stream.h"
-#include "png/zyl_write_stream.h"
+#include "png/stream/read_stream.h"
+#include "png/stream/write_stream.h"
 #include "progress_recorder.h"
 #include "recording_stream.h"
 

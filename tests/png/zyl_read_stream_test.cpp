@@ -1,4 +1,4 @@
-#include "png/zyl_read_stream.h"
+#include "png/stream/read_stream.h"
 
 #include <gtest/gtest.h>
 

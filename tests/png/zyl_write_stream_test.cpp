@@ -1,4 +1,4 @@
-#include "png/zyl_write_stream.h"
+#include "png/stream/write_stream.h"
 
 #include <gtest/gtest.h>
 

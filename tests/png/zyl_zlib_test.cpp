@@ -1,6 +1,6 @@
-#include "png/zyl_zlib.h"
-#include "png/png_rows.h"
-#include "png/zyl_adler32.h"
+#include "png/zlib/zlib_glue.h"
+#include "png/rows/rows.h"
+#include "png/zlib/adler32.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "sheet/icon_sheet.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/exceptions.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "support/child_process.h"
 #include "support/png_chunks.h"
 #include "support/temp_dir.h"

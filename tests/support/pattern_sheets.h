@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
-#include "png/zyl_png.h"
+#include "png/image.h"
 #include "support/sli_files.h"
 #include "support/temp_dir.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "png/zyl_adam7.h"
+#include "png/rows/adam7.h"
 #include "support/png_chunks.h"
 #include "support/zlib_streams.h"
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "png/rows/row_filter.h"
+
+namespace norvaldi {
+
+// Reverses row filter `type` in place on the n pixel bytes of row (the filter byte not
+// included), against prior, the same bytes of the previous row already unfiltered (all zero
+// for the first row of a pass). bpp is the bytes of one complete pixel, 1 for pixels of less
+// than a byte. Only row[0..n) and prior[0..n) are touched. False, with the row unchanged, for a
+// type above 4.
+bool UnfilterRow(std::uint8_t type, std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::size_t bpp);
+
+}  // namespace norvaldi
