@@ -29,7 +29,7 @@ void RunHandler(Handler&& handler) noexcept {
 // with receiver.
 template <class Sender, class Signal, class Receiver, class Handler>
 QMetaObject::Connection ConnectHandler(Sender* sender, Signal signal, Receiver* receiver, Handler handler) {
-    auto call = [receiver, handler]() {
+    auto call = [&]() {
         if constexpr (std::is_member_function_pointer_v<Handler>) {
             return std::bind_front(handler, receiver);
         } else {

@@ -85,6 +85,7 @@ TRect At(int left, int top, int width, int height) { return TRect{left, top, lef
 
 std::vector<TRect> CellsOf(TRect (*rectOf)(int c, int r)) {
     std::vector<TRect> cells;
+    cells.reserve(std::size(kMenuCells));
     for (const TMenuCursor cell : kMenuCells) cells.push_back(rectOf(cell.Col, cell.Row));
     return cells;
 }

@@ -21,32 +21,32 @@ struct TPNGPixelFormat {
     std::int32_t Depth;
     std::int32_t BitCount;    // bits per bitmap pixel
     std::int32_t PixelBits;   // bits per PNG pixel, alpha included
-    TZYLPNGReadStream::TLineConverter Converter;
     std::int32_t SourceBits;  // SourceBitCount afterwards
+    TZYLPNGReadStream::TLineConverter Converter;
 };
 
 using R = TZYLPNGReadStream;
 constexpr TPNGPixelFormat kPixelFormats[] = {
-    {0, false, 1, 1, 1, &R::ConvertNone, 1},
-    {0, false, 2, 4, 2, &R::Change2to4, 2},
-    {0, false, 4, 4, 4, &R::ConvertNone, 4},
-    {0, false, 8, 8, 8, &R::ConvertNone, 8},
-    {0, false, 16, 8, 16, &R::ChangeGray16, 16},
-    {0, true, 8, 8, 16, &R::ChangeGray8A, 8},
-    {0, true, 16, 8, 32, &R::ChangeGray16A, 16},
-    {2, false, 8, 24, 24, &R::RGBtoBGR24, 24},
-    {2, false, 16, 24, 48, &R::RGBtoBGR48, 48},
-    {2, true, 8, 24, 32, &R::RGBAtoBGRA32, 24},
-    {2, true, 16, 24, 64, &R::RGBAtoBGRA64, 48},
-    {3, false, 1, 1, 1, &R::ConvertNone, 1},
-    {3, false, 2, 4, 2, &R::Change2to4, 2},
-    {3, false, 4, 4, 4, &R::ConvertNone, 4},
-    {3, false, 8, 8, 8, &R::ConvertNone, 8},
+    {0, false, 1, 1, 1, 1, &R::ConvertNone},
+    {0, false, 2, 4, 2, 2, &R::Change2to4},
+    {0, false, 4, 4, 4, 4, &R::ConvertNone},
+    {0, false, 8, 8, 8, 8, &R::ConvertNone},
+    {0, false, 16, 8, 16, 16, &R::ChangeGray16},
+    {0, true, 8, 8, 16, 8, &R::ChangeGray8A},
+    {0, true, 16, 8, 32, 16, &R::ChangeGray16A},
+    {2, false, 8, 24, 24, 24, &R::RGBtoBGR24},
+    {2, false, 16, 24, 48, 48, &R::RGBtoBGR48},
+    {2, true, 8, 24, 32, 24, &R::RGBAtoBGRA32},
+    {2, true, 16, 24, 64, 48, &R::RGBAtoBGRA64},
+    {3, false, 1, 1, 1, 1, &R::ConvertNone},
+    {3, false, 2, 4, 2, 2, &R::Change2to4},
+    {3, false, 4, 4, 4, 4, &R::ConvertNone},
+    {3, false, 8, 8, 8, 8, &R::ConvertNone},
 };
 
 // The 15/16-bit path: 8-bit RGB(A) whose sBIT says 5-5-5 or 5-6-5 goes into a 5-6-5 bitmap.
-constexpr TPNGPixelFormat kRestoredRGB = {2, false, 8, 16, 24, &R::RGBtoBGR16, 16};
-constexpr TPNGPixelFormat kRestoredRGBA = {2, true, 8, 16, 32, &R::RGBAtoBGRA16, 16};
+constexpr TPNGPixelFormat kRestoredRGB = {2, false, 8, 16, 24, 16, &R::RGBtoBGR16};
+constexpr TPNGPixelFormat kRestoredRGBA = {2, true, 8, 16, 32, 16, &R::RGBAtoBGRA16};
 constexpr std::uint32_t kSBit555 = 0x050505;
 constexpr std::uint32_t kSBit565 = 0x050605;  // red in the low byte
 

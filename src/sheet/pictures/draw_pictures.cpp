@@ -143,6 +143,7 @@ void DrawSoftKeyBar(QImage& image) {
     const int barHeight = kScreenHeight - kSoftKeyTop;
     const int keyWidth = kScreenWidth / 3;
     std::vector<QRect> keys;
+    keys.reserve(3);
     for (int index = 0; index < 3; ++index) {
         keys.emplace_back(keyWidth * index, kSoftKeyTop + 2, keyWidth, barHeight - 3);
     }
