@@ -31,22 +31,18 @@ namespace {
 
 // What a load leaves in the picture: every value the file can carry.
 void TakeLoadedValues(const TZYLPNGReadStream& reader, TZYLPNG& png) {
+    png.ImageValues() = reader.ImageValues();
     png.HasAlpha = reader.HasAlpha && reader.AlphaTarget != nullptr;
-    png.Comment = reader.Comment;
-    png.BGColor = reader.BGColor;
-    png.Gamma = reader.Gamma;
-    png.AspectUnit = static_cast<TZYLPNGUnitSpecifier>(reader.AspectUnit);
-    png.AspectX = reader.AspectX;
-    png.AspectY = reader.AspectY;
-    png.SBit = static_cast<std::int32_t>(reader.SBit);
     png.SourceBitCount = reader.SourceBitCount;
-    png.GrayScale = reader.GrayScale;
 }
 
 }  // namespace
 
+// A picture saves the usual display gamma unless told otherwise; a writer on its own saves none.
 TZYLPNG::TZYLPNG()
-    : time_(SystemPNGTime()), ownAlpha_(std::make_unique<TBitmap>()), ownImage_(std::make_unique<TBitmap>()) {}
+    : time_(SystemPNGTime()), ownAlpha_(std::make_unique<TBitmap>()), ownImage_(std::make_unique<TBitmap>()) {
+    Gamma = 0.45455;
+}
 
 TZYLPNG::~TZYLPNG() = default;
 
@@ -134,15 +130,8 @@ void TZYLPNG::LoadFromStream(TStream& stream) {
 }
 
 void TZYLPNG::HandImageValues(TZYLPNGWriteStream& writer, const TBitmap& alpha) const {
-    writer.GrayScale = GrayScale;
-    writer.Comment = Comment;
-    writer.BGColor = BGColor;
+    writer.ImageValues() = ImageValues();
     writer.TransColor = transColor_;
-    writer.Gamma = Gamma;
-    writer.SBit = SBit;
-    writer.AspectUnit = AspectUnit;
-    writer.AspectX = AspectX;
-    writer.AspectY = AspectY;
     writer.Time = &time_;
     writer.Chrm = &chrm_;
     writer.GIFExt = &gifExt_;
@@ -241,15 +230,8 @@ void TZYLPNG::CopyFrom(const TZYLPNG& source) {
     Filter = source.Filter;
     idatSize_ = source.idatSize_;
     Interlace = source.Interlace;
-    GrayScale = source.GrayScale;
-    Comment = source.Comment;
-    BGColor = source.BGColor;
+    ImageValues() = source.ImageValues();
     transColor_ = source.transColor_;
-    Gamma = source.Gamma;
-    SBit = source.SBit;
-    AspectUnit = source.AspectUnit;
-    AspectX = source.AspectX;
-    AspectY = source.AspectY;
     UseSystemTime = source.UseSystemTime;
     time_ = source.time_;
     chrm_ = source.chrm_;

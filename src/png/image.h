@@ -20,7 +20,7 @@ class TZYLPNGWriteStream;
 // A PNG picture: one image bitmap (its own, or one bound by the caller), an 8-bit alpha bitmap
 // beside it (255 - alpha, 0 opaque), the settings of the next save and the ancillary values of
 // the last load. Every load and save runs a fresh reader or writer.
-class TZYLPNG : public TGraphic {
+class TZYLPNG : public TGraphic, public TZYLPNGImageValues {
 public:
     TZYLPNG();
     ~TZYLPNG() override;
@@ -38,17 +38,9 @@ public:
     TPNGPasswordEvent OnPassword;
     TPNGDECodeEvent OnEncode;
     TPNGDECodeEvent OnDecode;
-    // The image's values: what the last load found, what the next save writes.
-    bool GrayScale = false;
+    // Beside the image's values (the base TZYLPNGImageValues): what the last load found.
     bool HasAlpha = false;              // the last load produced alpha data; a save writes it
     std::int32_t SourceBitCount = 0;
-    std::int32_t BGColor = -1;          // colour value
-    std::string Comment;
-    double Gamma = 0.45455;
-    std::int32_t SBit = 0;
-    TZYLPNGUnitSpecifier AspectUnit = gpuAspect;
-    std::int32_t AspectX = 0;
-    std::int32_t AspectY = 0;
 
     std::int32_t IDATSize() const { return idatSize_; }
     // Raises EZYLPNG(kPNGBadParamIDATSize) outside 256..100000, keeping the old size.

@@ -75,6 +75,23 @@ enum TZYLPNGFilterType : std::int32_t { gpfJust = 0, gpfNone = 1, gpfSub = 2, gp
 enum TZYLPNGInterlaceType : std::int32_t { gptNone = 0, gptAdam7 = 1 };
 enum TZYLPNGUnitSpecifier : std::int32_t { gpuAspect = 0, gpuMeter = 1, gpuInch = 2 };
 
+// The image's values: what a load found in the file and what a save writes. The image object,
+// the reader and the writer all derive from it, so one assignment carries the values across.
+struct TZYLPNGImageValues {
+    bool GrayScale = false;
+    std::int32_t BGColor = -1;                    // bKGD as a colour value; -1 none
+    std::string Comment;                          // the Comment texts, each ending a line
+    double Gamma = 0.0;                           // gAMA / 100,000; 0.0 none
+    std::int32_t SBit = 0;                        // sBIT: red in the low byte, then green, blue, alpha
+    TZYLPNGUnitSpecifier AspectUnit = gpuAspect;  // pHYs
+    std::int32_t AspectX = 0;
+    std::int32_t AspectY = 0;
+
+    // The values alone, as the two sides of that assignment.
+    TZYLPNGImageValues& ImageValues() { return *this; }
+    const TZYLPNGImageValues& ImageValues() const { return *this; }
+};
+
 // Data bytes per IDAT chunk a writer may be asked for.
 inline constexpr std::int32_t kMinIDATSize = 256;
 inline constexpr std::int32_t kMaxIDATSize = 100000;

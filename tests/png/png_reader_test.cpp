@@ -288,6 +288,28 @@ TEST(PNGReader, GammaSignificantBitsAndAspect) {
     EXPECT_EQ(grey.reader.Gamma, 0.0);
 }
 
+TEST(PNGReader, ImageValuesStartFromTheirDefaultsAtEveryLoad) {
+    TZYLPNGReadStream reader;
+    reader.GrayScale = true;  // values of an earlier load
+    reader.BGColor = 0x010203;
+    reader.Comment = "from an earlier load";
+    reader.Gamma = 1.0;
+    reader.SBit = 0x050505;
+    reader.AspectUnit = gpuInch;
+    reader.AspectX = 3;
+    reader.AspectY = 4;
+    TBitmap bitmap;
+    LoadInto(reader, FileWithChunks(2, 8, {}), &bitmap);
+    EXPECT_FALSE(reader.GrayScale);
+    EXPECT_EQ(reader.BGColor, -1);
+    EXPECT_EQ(reader.Comment, "");
+    EXPECT_EQ(reader.Gamma, 0.0);
+    EXPECT_EQ(reader.SBit, 0);
+    EXPECT_EQ(reader.AspectUnit, gpuAspect);
+    EXPECT_EQ(reader.AspectX, 0);
+    EXPECT_EQ(reader.AspectY, 0);
+}
+
 TEST(PNGReader, TimeChromaticitiesAndGIFExtensionNeedTheirExactLength) {
     PNGBytes time;
     AppendMWord(time, 2004);

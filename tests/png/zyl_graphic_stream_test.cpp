@@ -166,13 +166,9 @@ TEST(LoadFromStream, CleansUpOnEveryWayOut) {
         bitmap.OnChange = [&changes](TObject&) { ++changes; };
         TScriptedReader reader;
         reader.SkipMacBinary = false;
-        reader.Comment = "from an earlier load";
-        reader.AspectX = 3;
         bool handlerClearedInside = false;
         reader.Body = [&](TScriptedReader& r) {
             handlerClearedInside = !bitmap.OnChange;
-            EXPECT_TRUE(r.Comment.empty());
-            EXPECT_EQ(r.AspectX, 0);
             r.ReadSkipByte(70'000);
             r.ReadMDword();
             r.Width = 3;

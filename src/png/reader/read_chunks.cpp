@@ -55,16 +55,13 @@ void TZYLPNGReadStream::UseChunkBytes(std::int32_t n) {
 
 void TZYLPNGReadStream::ResetLoadState() {
     AlphaTarget = nullptr;
+    ImageValues() = {};
     HasAlpha = false;
-    GrayScale = false;
     PaletteAlpha = false;
     Interlace = 0;
     ColorType = -1;
     LinePassword.clear();
-    BGColor = -1;
     TransColor = -1;
-    SBit = 0;
-    Gamma = 0.0;
     AlphaTable.fill(255);
     if (TimeRecord != nullptr) *TimeRecord = TPNGTime{};
     if (GIFExtRecord != nullptr) *GIFExtRecord = TPNGGIFExtension{};
@@ -264,12 +261,13 @@ void TZYLPNGReadStream::ReadsBIT() {
     const std::uint32_t red = Read1Byte();
     const std::uint32_t green = Read1Byte();
     const std::uint32_t blue = Read1Byte();
-    SBit = red | green << 8 | blue << 16;
+    std::uint32_t bits = red | green << 8 | blue << 16;
     UseChunkBytes(3);
     if (HasAlpha) {
-        SBit |= std::uint32_t{Read1Byte()} << 24;
+        bits |= std::uint32_t{Read1Byte()} << 24;
         UseChunkBytes(1);
     }
+    SBit = static_cast<std::int32_t>(bits);
     DoCallBack(0);
 }
 
@@ -277,7 +275,7 @@ void TZYLPNGReadStream::ReadAspectData() {
     if (!Has(pcIHDR) || Has(pcIDAT)) return;
     AspectX = static_cast<std::int32_t>(ReadMDword());
     AspectY = static_cast<std::int32_t>(ReadMDword());
-    AspectUnit = Read1Byte();
+    AspectUnit = static_cast<TZYLPNGUnitSpecifier>(Read1Byte());
     UseChunkBytes(9);
     DoCallBack(0);
 }

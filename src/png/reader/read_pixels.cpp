@@ -93,7 +93,7 @@ void TZYLPNGReadStream::CheckImageFormat() {
     const TPNGPixelFormat* format = FindPixelFormat(ColorType, HasAlpha, SourceBitCount);
     if (format == nullptr) RaiseFormatError();
     // Only 8-bit samples take the 15/16-bit path: the 5-6-5 converters read one byte a sample.
-    const std::uint32_t sbit = SBit & 0xFFFFFF;
+    const std::uint32_t sbit = static_cast<std::uint32_t>(SBit) & 0xFFFFFF;
     std::int32_t sourceBits = format->SourceBits;
     if (Restore16Bit && ColorType == 2 && SourceBitCount == 8 && (sbit == kSBit555 || sbit == kSBit565)) {
         format = HasAlpha ? &kRestoredRGBA : &kRestoredRGB;

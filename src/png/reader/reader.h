@@ -55,8 +55,9 @@ constexpr std::int32_t kPaletteAlphaPending = 0x01FFFFFF;
 
 // Reads a PNG file into a bitmap (and, when the image has alpha, an 8-bit alpha bitmap holding
 // 255 - alpha). CRCs are not checked and unknown chunks, critical ones included, are skipped.
+// The image's values (the base TZYLPNGImageValues) start from their defaults at every load.
 // One reader serves one load: Chunks is not reset between loads.
-class TZYLPNGReadStream : public TZYLCustomGraphicReadStream {
+class TZYLPNGReadStream : public TZYLCustomGraphicReadStream, public TZYLPNGImageValues {
 public:
     // Per-row routines chosen once per image. A converter writes the bitmap layout of the
     // current line to out and returns it; ConvertNone returns the line itself instead.
@@ -82,18 +83,14 @@ public:
     std::int32_t AlphaStep = 0;
     std::string LinePassword;                // password of encoded lines; empty when they are not
     bool HasAlpha = false;
-    bool GrayScale = false;
     bool PaletteAlpha = false;               // a palette tRNS needs an alpha bitmap
     std::int32_t Interlace = 0;              // 0, or 1 for Adam7
     std::int32_t ColorType = -1;             // 0 grey, 2 RGB, 3 palette (alpha bit removed); -1 before IHDR
     TBitmap* AlphaBitmap = nullptr;          // optional alpha target; not owned
     TBitmap* AlphaTarget = nullptr;          // AlphaBitmap once in use for this image
-    double Gamma = 0.0;                      // gAMA / 100,000; 0.0 when there is none
-    std::uint32_t SBit = 0;                  // sBIT bytes: red/first 0-7, green 8-15, blue 16-23, alpha 24-31
     TPNGTime* TimeRecord = nullptr;          // not owned
     TPNGChromaticities* ChrmRecord = nullptr;  // not owned
     TPNGGIFExtension* GIFExtRecord = nullptr;  // not owned
-    std::int32_t BGColor = -1;               // colour value; -1 none
     std::int32_t TransColor = -1;            // colour value; -1 none; kPaletteAlphaPending
     std::array<std::uint8_t, 256> AlphaTable{};  // alpha of each palette entry; 255 where none was given
     TLineConverter LineConverter = nullptr;

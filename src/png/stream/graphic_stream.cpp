@@ -60,11 +60,7 @@ void TZYLCustomGraphicReadStream::LoadFromStream(TBitmap* bitmap, TStream& strea
     try {
         SetLoadStream(stream, size);
         Bitmap = bitmap;
-        Comment.clear();
         ColorCount = 0;
-        AspectUnit = 0;
-        AspectX = 0;
-        AspectY = 0;
         ReadStream();
     } catch (...) {
         EndLoad();

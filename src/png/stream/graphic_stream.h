@@ -17,15 +17,11 @@ class TZYLCustomGraphicReadStream : public TZYLCustomReadStream {
 public:
     TZYLCustomGraphicReadStream();
 
-    std::string Comment;                   // comment text gathered by the format reader
     std::int32_t Width = 0;
     std::int32_t Height = 0;
     std::int32_t BitCount = 0;             // bits per pixel of the bitmap to create
     std::int32_t SourceBitCount = 0;       // bits per pixel of the source
     std::int32_t ColorCount = 0;           // valid entries in ColorBuf
-    std::int32_t AspectUnit = 0;
-    std::int32_t AspectX = 0;
-    std::int32_t AspectY = 0;
     TBitmap* Bitmap = nullptr;             // not owned
     std::unique_ptr<TZYLPalRGB[]> ColorBuf;  // kColorTableEntries entries when there is one
     std::string ProgressMessage;           // message of every progress event; empty

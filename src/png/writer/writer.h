@@ -25,26 +25,19 @@ inline constexpr char kSoftwareName[] = "ZYLPNG ver 3.4";
 
 // Writes one bitmap (and optionally an 8-bit alpha bitmap holding 255 - alpha) as a complete
 // PNG file. One writer serves one save: fill the settings, then SaveToStream.
-class TZYLPNGWriteStream : public TZYLCustomGraphicWriteStream {
+class TZYLPNGWriteStream : public TZYLCustomGraphicWriteStream, public TZYLPNGImageValues {
 public:
     TZYLPNGWriteStream();
     ~TZYLPNGWriteStream() override;
 
-    // Filled by the caller before SaveToStream (SBit is set anew for 15- and 16-bit images).
+    // Filled by the caller before SaveToStream, as are the image's values (the base
+    // TZYLPNGImageValues; SBit is set anew for 15- and 16-bit images).
     bool WriteSignature = true;
     std::int32_t IDATSize = kDefaultIDATSize;  // set through SetIDATSize
     std::int32_t CompressionLevel = -1;        // 0..9, anything else zlib's default
     TZYLPNGFilterType Filter = gpfNone;
     TZYLPNGInterlaceType Interlace = gptNone;
-    bool GrayScale = false;
-    std::int32_t BGColor = -1;                 // colour value; -1 none
     std::int32_t TransColor = -1;              // colour value; -1 none
-    std::string Comment;
-    double Gamma = 0.0;
-    std::int32_t SBit = 0;                     // red in the low byte, then green, blue, alpha
-    TZYLPNGUnitSpecifier AspectUnit = gpuAspect;
-    std::int32_t AspectX = 0;
-    std::int32_t AspectY = 0;
     bool UseSystemTime = true;
     const TPNGTime* Time = nullptr;                  // not owned
     const TPNGChromaticities* Chrm = nullptr;        // not owned
