@@ -16,7 +16,7 @@ struct BenchImage {
     int height = 0;
     int colorType = PNG_COLOR_TYPE_RGB;  // RGB (3 bytes a pixel) or palette (1 byte)
     std::vector<png_color> palette;
-    std::vector<std::uint8_t> pixels;    // rows top-down, no padding
+    std::vector<std::uint8_t> pixels;  // rows top-down, no padding
 
     std::size_t RowBytes() const { return pixels.size() / static_cast<std::size_t>(height); }
 };

@@ -26,13 +26,13 @@
 #include <utility>
 #include <vector>
 
+#include "bench_images.h"
+#include "encode_bench.h"
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "png/reader/reader.h"
 #include "png/zlib/adler32.h"
-#include "bench_images.h"
-#include "encode_bench.h"
 
 namespace {
 
@@ -222,7 +222,8 @@ void PrintAdlerTimes(const std::string& label, const std::vector<PngFile>& files
         auto start = std::chrono::steady_clock::now();
         for (const Bytes& bytes : raw) sink = sink + Adler32(1, bytes.data(), bytes.size());
         auto middle = std::chrono::steady_clock::now();
-        for (const Bytes& bytes : raw) sink = sink + static_cast<std::uint32_t>(adler32_z(1, bytes.data(), bytes.size()));
+        for (const Bytes& bytes : raw)
+            sink = sink + static_cast<std::uint32_t>(adler32_z(1, bytes.data(), bytes.size()));
         auto end = std::chrono::steady_clock::now();
         own = std::min(own, std::chrono::duration<double, std::milli>(middle - start).count());
         zlibs = std::min(zlibs, std::chrono::duration<double, std::milli>(end - middle).count());
@@ -261,8 +262,8 @@ int main(int argc, char** argv) {
     fs::path generated;
     if (argc > 1) {
         for (int i = 1; i < argc; ++i) {
-            const std::vector<std::string> names = fs::is_directory(argv[i]) ? PngFilesIn(argv[i])
-                                                                             : std::vector<std::string>{argv[i]};
+            const std::vector<std::string> names =
+                fs::is_directory(argv[i]) ? PngFilesIn(argv[i]) : std::vector<std::string>{argv[i]};
             large.insert(large.end(), names.begin(), names.end());
         }
     } else {

@@ -89,7 +89,8 @@ std::vector<Picture> DefaultPictures() {
     for (int seed = 1; seed <= 6; ++seed) pictures.push_back(SyntheticPhoto(seed, 768, 512));
     const fs::path suite = fs::path(NORVALDI_SOURCE_DIR) / "tests/data/pngsuite";
     std::vector<std::string> icons;
-    for (const char* name : {"basn2c08.png", "basn6a08.png", "basn3p08.png", "tbrn2c08.png", "basn6a16.png", "basn0g08.png"}) {
+    for (const char* name :
+         {"basn2c08.png", "basn6a08.png", "basn3p08.png", "tbrn2c08.png", "basn6a16.png", "basn0g08.png"}) {
         icons.push_back((suite / name).string());
     }
     std::vector<Picture> loaded = LoadPictures(icons);
@@ -149,7 +150,8 @@ void ReferenceReduction(const TBitmap& picture, int width, int height, TBitmap& 
                 }
             }
             std::uint8_t* row = out.ScanLine(y);
-            for (int c = 0; c < 3; ++c) row[3 * x + c] = std::uint8_t(std::clamp(std::lround(sum[c] / total), 0L, 255L));
+            for (int c = 0; c < 3; ++c)
+                row[3 * x + c] = std::uint8_t(std::clamp(std::lround(sum[c] / total), 0L, 255L));
         }
     }
 }
@@ -240,8 +242,9 @@ std::optional<Measure> PngquantReduction(TBitmap& sheet, const testing::TempDir&
         const double before = ChildrenProcessorMilliseconds();
         int status = 0;
         walls.push_back(Milliseconds([&] {
-            status = testing::RunProgram(program.c_str(), {"--nofs", "--speed", "1", "--force", "--output", out, "256", in})
-                         .status;
+            status =
+                testing::RunProgram(program.c_str(), {"--nofs", "--speed", "1", "--force", "--output", out, "256", in})
+                    .status;
         }));
         processors.push_back(ChildrenProcessorMilliseconds() - before);
         if (status != 0) return std::nullopt;
@@ -266,8 +269,8 @@ void BenchColours(const std::vector<Picture>& pictures) {
             std::cout << "    pngquant: not installed (Debian: pngquant) or failed; left out\n";
             continue;
         }
-        std::printf("    pngquant --nofs --speed 1: %.2f dB in %.1f ms wall, %.1f ms processor\n", peer->psnr, peer->wall,
-                    peer->processor);
+        std::printf("    pngquant --nofs --speed 1: %.2f dB in %.1f ms wall, %.1f ms processor\n", peer->psnr,
+                    peer->wall, peer->processor);
         std::printf("    ours - pngquant: %+.2f dB; time ours/pngquant %.2f (reduction alone), %.2f (with the PNG)\n",
                     ours.psnr - peer->psnr, ours.wall / peer->processor, oursEncoded.wall / peer->processor);
     }

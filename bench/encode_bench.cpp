@@ -79,7 +79,8 @@ bool LoadImage(const std::string& fileName, BenchImage& image) {
         image.colorType = PNG_COLOR_TYPE_PALETTE;
         std::vector<TPaletteEntry> entries(256);
         const int count = GetPaletteEntries(bitmap.Palette(), 0, 256, entries.data());
-        for (int i = 0; i < count; ++i) image.palette.push_back({entries[i].peRed, entries[i].peGreen, entries[i].peBlue});
+        for (int i = 0; i < count; ++i)
+            image.palette.push_back({entries[i].peRed, entries[i].peGreen, entries[i].peBlue});
     }
     const int bytes = image.colorType == PNG_COLOR_TYPE_PALETTE ? 1 : 3;
     for (int y = 0; y < bitmap.Height(); ++y) {
@@ -118,8 +119,9 @@ bool WriteRowsWithLibpng(png_structp png, png_infop info, const EncodeWork& work
     png_set_write_fn(png, &out, AppendToBytes, NoFlush);
     png_set_compression_level(png, kLevel);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(work.bitmap.Width()), static_cast<png_uint_32>(work.bitmap.Height()),
-                 8, work.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(work.bitmap.Width()),
+                 static_cast<png_uint_32>(work.bitmap.Height()), 8,
+                 work.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (work.palette) png_set_PLTE(png, info, work.colors.data(), static_cast<int>(work.colors.size()));
     png_set_gAMA_fixed(png, info, 45455);
@@ -170,12 +172,13 @@ void TimeAndPrint(const EncodeWork& work) {
         for (std::size_t e = 0; e < std::size(kEncoders); ++e) {
             const auto start = std::chrono::steady_clock::now();
             sizes[e] = kEncoders[e].encode(work);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             best[e] = std::min(best[e], ms);
         }
     }
-    std::printf("%-22s %10.1f %10.1f %10.1f %12.3f %12.3f   bytes %zu / %zu / %zu\n", work.name.c_str(), best[0], best[1],
-                best[2], best[0] / best[1], best[0] / best[2], sizes[0], sizes[1], sizes[2]);
+    std::printf("%-22s %10.1f %10.1f %10.1f %12.3f %12.3f   bytes %zu / %zu / %zu\n", work.name.c_str(), best[0],
+                best[1], best[2], best[0] / best[1], best[0] / best[2], sizes[0], sizes[1], sizes[2]);
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
     if (pngs.empty()) {
         const std::uint32_t sizes[][2] = {{6000, 4000}, {4000, 3000}, {3000, 2000}};
         for (unsigned i = 0; i < std::size(sizes); ++i) {
-            const std::string name = folder + "/photo_" + std::to_string(sizes[i][0]) + "x" + std::to_string(sizes[i][1]) + ".png";
+            const std::string name =
+                folder + "/photo_" + std::to_string(sizes[i][0]) + "x" + std::to_string(sizes[i][1]) + ".png";
             if (!WritePhotoLike(name, sizes[i][0], sizes[i][1], i + 1)) return 1;
             pngs.push_back(name);
         }

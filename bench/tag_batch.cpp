@@ -36,7 +36,9 @@ double Milliseconds(const timeval& time) {
     return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
 }
 
-double ProcessorMilliseconds(const rusage& usage) { return Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime); }
+double ProcessorMilliseconds(const rusage& usage) {
+    return Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
+}
 
 }  // namespace
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "png/rows/unfilter.h"
 #include "png/reference_filters.h"
+#include "png/rows/unfilter.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ double BestMilliseconds(const Image& image, Bytes& out, Unfilter unfilter) {
             std::uint8_t* row = out.data() + y * image.rowBytes;
             unfilter(row, y == 0 ? zeros.data() : row - image.rowBytes, image.rowBytes);
         }
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -66,13 +67,12 @@ int main() {
         for (std::uint8_t type = kRowFilterSub; type < kRowFilterCount; ++type) {
             Bytes codecOut;
             Bytes referenceOut;
-            const double codec = BestMilliseconds(image, codecOut, [&](std::uint8_t* row, const std::uint8_t* prior,
-                                                                       std::size_t n) {
-                UnfilterRow(type, row, prior, n, bpp);
-            });
-            const double reference = BestMilliseconds(
-                image, referenceOut,
-                [&](std::uint8_t* row, const std::uint8_t* prior, std::size_t n) {
+            const double codec =
+                BestMilliseconds(image, codecOut, [&](std::uint8_t* row, const std::uint8_t* prior, std::size_t n) {
+                    UnfilterRow(type, row, prior, n, bpp);
+                });
+            const double reference =
+                BestMilliseconds(image, referenceOut, [&](std::uint8_t* row, const std::uint8_t* prior, std::size_t n) {
                     testing::ReferenceUnfilter(type, row, prior, n, bpp);
                 });
             const bool equal = codecOut == referenceOut;

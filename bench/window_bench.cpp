@@ -207,22 +207,24 @@ int main(int argc, char** argv) {
 
     std::printf("The batch, median of %d rounds (window: Convert clicked until the window shows the end)\n",
                 options.rounds);
-    std::printf("%8s  %10s  %10s  %10s  %10s  %10s  %10s\n", "files", "window ms", "cli ms", "window/cli",
-                "window cpu", "cli cpu", "cpu ratio");
+    std::printf("%8s  %10s  %10s  %10s  %10s  %10s  %10s\n", "files", "window ms", "cli ms", "window/cli", "window cpu",
+                "cli cpu", "cpu ratio");
     std::vector<BatchTimes> batches;
     for (int count : options.counts) {
         batches.push_back(TimeBatches(count, options.rounds));
         const BatchTimes& b = batches.back();
         std::printf("%8d  %10.1f  %10.1f  %10.2f  %10.1f  %10.1f  %10.2f\n", b.files, b.window.wall, b.cli.wall,
-                    b.window.wall / b.cli.wall, b.window.processor, b.cli.processor, b.window.processor / b.cli.processor);
+                    b.window.wall / b.cli.wall, b.window.processor, b.cli.processor,
+                    b.window.processor / b.cli.processor);
         std::fflush(stdout);
     }
     for (std::size_t i = 1; i < batches.size(); ++i) {
-        std::printf("%d files against %d: window %.2f times the time (%.2f times the processor time), cli %.2f "
-                    "(%.2f)\n",
-                    batches[i].files, batches[0].files, batches[i].window.wall / batches[0].window.wall,
-                    batches[i].window.processor / batches[0].window.processor,
-                    batches[i].cli.wall / batches[0].cli.wall, batches[i].cli.processor / batches[0].cli.processor);
+        std::printf(
+            "%d files against %d: window %.2f times the time (%.2f times the processor time), cli %.2f "
+            "(%.2f)\n",
+            batches[i].files, batches[0].files, batches[i].window.wall / batches[0].window.wall,
+            batches[i].window.processor / batches[0].window.processor, batches[i].cli.wall / batches[0].cli.wall,
+            batches[i].cli.processor / batches[0].cli.processor);
     }
 
     int most = options.counts.back();

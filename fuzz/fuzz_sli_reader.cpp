@@ -23,8 +23,7 @@ constexpr std::size_t kTitleOffset = 56;
 constexpr std::size_t kMaxTitleSize = 64;
 // Where a written file's PNG starts, before its title: header, the TITL, DLIH and DLID block
 // headers and the DLIH data.
-constexpr std::size_t kWrittenPngOffsetWithoutTitle =
-    kSliTitleBlockOffset + 3 * kSliBlockHeaderSize + kSliDlihDataSize;
+constexpr std::size_t kWrittenPngOffsetWithoutTitle = kSliTitleBlockOffset + 3 * kSliBlockHeaderSize + kSliDlihDataSize;
 
 void Require(bool condition) {
     if (!condition) __builtin_trap();

@@ -72,8 +72,7 @@ bool ResultFits(std::uint8_t result, const RunSettings& settings) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    RunSettings settings{static_cast<std::uint8_t>((data[0] & 0x0F) % kKindCount), (data[0] & 0x10) != 0,
-                         data[0] >> 5};
+    RunSettings settings{static_cast<std::uint8_t>((data[0] & 0x0F) % kKindCount), (data[0] & 0x10) != 0, data[0] >> 5};
     TMemoryStream output;
     std::uint8_t result = Rewrite(data + 1, size - 1, settings, output);
     Require(ResultFits(result, settings));

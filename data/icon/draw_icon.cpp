@@ -76,7 +76,8 @@ public:
         const RoundedRect& selected = cells_[4];
         if (selected.Grown(0.03).Contains(x, y) && !selected.Grown(0.012).Contains(x, y)) colour = Hex(0xFF8A1F);
         for (std::size_t i = 0; i < cells_.size(); ++i) {
-            if (cells_[i].Contains(x, y)) colour = Mix(Hex(kCellColours[i]), Hex(0xFFFFFF), y < cells_[i].top + 0.035 ? 0.25 : 0.0);
+            if (cells_[i].Contains(x, y))
+                colour = Mix(Hex(kCellColours[i]), Hex(0xFFFFFF), y < cells_[i].top + 0.035 ? 0.25 : 0.0);
         }
         if (pad_.Contains(x, y)) colour = Hex(0x9DBBE3);
         if (std::hypot(x - pad_.cx, y - pad_.cy) < pad_.inner - 0.012) colour = Hex(0xE4EEFA);
@@ -93,9 +94,8 @@ private:
     RoundedRect screen_{0.285, 0.135, 0.715, 0.565, 0.025};
     std::array<RoundedRect, 9> cells_{};
     Ring pad_{0.5, 0.72, 0.085, 0.04};
-    std::array<RoundedRect, 3> keys_{{{0.275, 0.845, 0.385, 0.885, 0.02},
-                                      {0.445, 0.845, 0.555, 0.885, 0.02},
-                                      {0.615, 0.845, 0.725, 0.885, 0.02}}};
+    std::array<RoundedRect, 3> keys_{
+        {{0.275, 0.845, 0.385, 0.885, 0.02}, {0.445, 0.845, 0.555, 0.885, 0.02}, {0.615, 0.845, 0.725, 0.885, 0.02}}};
 };
 
 // The icon at size pixels: colours in a 24-bit bitmap, and an alpha bitmap of 255 - coverage.

@@ -43,17 +43,14 @@ int main(int argc, char** argv) {
     // command line does not.
     const TWindowCommandLine commandLine = ReadWindowCommandLine(argc, argv);
     switch (commandLine.Action) {
-        case TWindowCommandLine::TAction::ShowHelp:
-            std::cout << WindowHelpText();
-            return 0;
+        case TWindowCommandLine::TAction::ShowHelp: std::cout << WindowHelpText(); return 0;
         case TWindowCommandLine::TAction::ShowVersion:
             std::cout << "norvaldi " NORVALDI_VERSION "\n" NORVALDI_LICENSE "\n";
             return 0;
         case TWindowCommandLine::TAction::Refuse:
             std::cerr << "norvaldi: " << commandLine.Error << "\nRun \"norvaldi --help\" for the options.\n";
             return kExitUsage;
-        case TWindowCommandLine::TAction::Run:
-            break;
+        case TWindowCommandLine::TAction::Run: break;
     }
     TQtArguments qtArguments(commandLine.QtArguments);
     TApplication application;

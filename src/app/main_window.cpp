@@ -51,6 +51,7 @@ QString StopCaption() { return TForm1::tr("&Stop"); }
 
 // The item index is the kind code of the tag rewriter; PENCK is the W31H handset. The model
 // comes first in English, so that it shows in the narrow list.
+// clang-format off
 constexpr std::array<const char*, kKindCount> kKindItems = {
     QT_TRANSLATE_NOOP("TForm1", "Automatic"),
     QT_TRANSLATE_NOOP("TForm1", "A3012CA icon"),
@@ -66,6 +67,7 @@ constexpr std::array<const char*, kKindCount> kKindItems = {
     QT_TRANSLATE_NOOP("TForm1", "Stamp"),
     QT_TRANSLATE_NOOP("TForm1", "Plain PNG"),
 };
+// clang-format on
 
 bool IsEnterKey(const QKeyEvent& event) {
     bool plain = (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -153,8 +155,8 @@ void TForm1::CreateControls() {
 
     OpenDialog.Title = tr("Add Files").toStdString();
     OpenDialog.Filter = PngFileFilter();
-    OpenDialog.Options = ofHideReadOnly | ofAllowMultiSelect | ofPathMustExist | ofFileMustExist |
-                         ofNoReadOnlyReturn | ofEnableSizing;
+    OpenDialog.Options =
+        ofHideReadOnly | ofAllowMultiSelect | ofPathMustExist | ofFileMustExist | ofNoReadOnlyReturn | ofEnableSizing;
 
     resize(kClientWidth, kClientHeight);
     CenterOnScreen(*this);

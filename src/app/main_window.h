@@ -79,7 +79,7 @@ private:
 
     // What a batch has done that the list and the log do not show yet.
     struct TUnshownOutcome {
-        std::vector<std::string> logLines;    // oldest first
+        std::vector<std::string> logLines;     // oldest first
         std::vector<std::uint64_t> converted;  // entries to remove
         std::vector<std::uint64_t> failed;     // entries to deselect
     };

@@ -15,11 +15,16 @@ struct TQtOption {
     bool takesValue;
 };
 constexpr TQtOption kQtOptions[] = {
-    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"geometry", true},
-    {"title", true}, {"icon", true}, {"display", true}, {"name", true}, {"session", true},
-    {"style", true}, {"stylesheet", true}, {"reverse", false}, {"widgetcount", false},
-    {"nograb", false}, {"dograb", false},
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"geometry", true},
+    {"title", true},           {"icon", true},
+    {"display", true},         {"name", true},
+    {"session", true},         {"style", true},
+    {"stylesheet", true},      {"reverse", false},
+    {"widgetcount", false},    {"nograb", false},
+    {"dograb", false},
 };
 
 // Arguments pass through the parser as Latin-1, one character per byte, so that a file

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <iosfwd>
 #include <iterator>
-#include <ranges>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -106,7 +106,8 @@ std::optional<int> ReadDeclaredOption(const CommandHelp& help, const Options& op
     const ValueTerms terms{given.name, option.help.name, option.takes, option.refusedAs, option.valueError};
     std::vector<std::string_view> values;
     if (option.IsSwitch()) {
-        if (given.value && option.valueError == ValueError::UnknownOption) return UnknownOptionError(help, arguments[at]);
+        if (given.value && option.valueError == ValueError::UnknownOption)
+            return UnknownOptionError(help, arguments[at]);
         if (given.value) return UsageError(help, std::string(option.help.name) + " takes no value");
         values.emplace_back();
     } else if (option.valueKind == ValueKind::Files) {

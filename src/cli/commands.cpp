@@ -13,8 +13,8 @@ namespace norvaldi::cli {
 
 std::span<const Command> Commands() {
     static const Command kCommands[] = {
-        {kTagHelp, RunTagCommand},         {kSliHelp, RunSliCommand},         {kDecodeHelp, RunDecodeCommand},
-        {kEncodeHelp, RunEncodeCommand},   {kSheetHelp, RunSheetCommand},     {kComposeHelp, RunComposeCommand},
+        {kTagHelp, RunTagCommand},         {kSliHelp, RunSliCommand},     {kDecodeHelp, RunDecodeCommand},
+        {kEncodeHelp, RunEncodeCommand},   {kSheetHelp, RunSheetCommand}, {kComposeHelp, RunComposeCommand},
         {kPreviewHelp, RunPreviewCommand}, {kInfoHelp, RunInfoCommand},
     };
     return kCommands;

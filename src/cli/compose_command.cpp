@@ -14,8 +14,8 @@
 
 #include "cli/command_options.h"
 #include "cli/failure_report.h"
-#include "cli/option_values.h"
 #include "cli/file_arguments.h"
+#include "cli/option_values.h"
 #include "cli/sheet_file.h"
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
@@ -25,8 +25,8 @@
 #include "platform/stream.h"
 #include "png/chunks/chunks.h"
 #include "sheet/cell_fitting.h"
-#include "sheet/sheet_families.h"
 #include "sheet/sheet_composition.h"
+#include "sheet/sheet_families.h"
 #include "sheet/sheet_file.h"
 #include "sli/sli_format.h"
 
@@ -118,21 +118,21 @@ constexpr CommandOption<ComposeRequest> kComposeOptions[] = {
               "a picture without alpha is transparent where it has this colour. An opaque pixel that would come out "
               "as it has its blue moved by one."},
      .takes = "-1 or 0xBBGGRR",
-     .read = [](std::string_view value, ComposeRequest& request) {
-         return ReadRgbColour(value, request.cellColours.transColor);
-     },
+     .read = [](std::string_view value,
+                ComposeRequest& request) { return ReadRgbColour(value, request.cellColours.transColor); },
      .valueError = ValueError::Takes},
     {.help = {"--background", "C",
               "what padding (without --transparent) and partly transparent pixels show: -1 or 0xBBGGRR; white "
               "unless given"},
      .takes = "-1 or 0xBBGGRR",
-     .read = [](std::string_view value, ComposeRequest& request) {
-         TColor& background = request.cellColours.background;
-         if (!ReadRgbColour(value, background)) return false;
-         // -1, no colour of its own, keeps the default.
-         if (background == clNone) background = clWhite;
-         return true;
-     },
+     .read =
+         [](std::string_view value, ComposeRequest& request) {
+             TColor& background = request.cellColours.background;
+             if (!ReadRgbColour(value, background)) return false;
+             // -1, no colour of its own, keeps the default.
+             if (background == clNone) background = clWhite;
+             return true;
+         },
      .valueError = ValueError::Takes},
     {.help = {"--palette", "",
               "an 8-bit palette sheet instead of a 24-bit RGB one; a sheet of more colours than the palette holds "
@@ -147,9 +147,8 @@ constexpr CommandOption<ComposeRequest> kComposeOptions[] = {
     {.help = {"--dither", "",
               "spread each pixel's colour error over its neighbours when colours are reduced (Floyd-Steinberg); "
               "implies --palette"},
-     .read = [](std::string_view, ComposeRequest& request) {
-         return SwitchOn(request.dither) && SwitchOn(request.palette);
-     }},
+     .read = [](std::string_view,
+                ComposeRequest& request) { return SwitchOn(request.dither) && SwitchOn(request.palette); }},
 };
 
 template <std::size_t... list>
@@ -207,10 +206,10 @@ std::optional<int> TakeOutput(std::vector<std::string_view>& files, ComposeReque
         return UsageError(kComposeHelp, "compose needs pictures and an output file");
     }
     const bool packs = HasExtension(request.output, kSliExtension);
-    if (packs && request.family->saving != TSheetSaving::SliOrPng) return UsageError(kComposeHelp, "only A5503SA sheets go into .sli files");
+    if (packs && request.family->saving != TSheetSaving::SliOrPng)
+        return UsageError(kComposeHelp, "only A5503SA sheets go into .sli files");
     return std::nullopt;
 }
-
 
 // The PNG files of a folder, sorted by name.
 std::vector<std::string> PngFilesOfFolder(const std::string& folder) {
@@ -244,7 +243,9 @@ std::string FirstListSizes(const TSheetFamilyInfo& family) {
     std::string text;
     for (std::size_t i = 0; i < family.sizes.size(); ++i) {
         const TSheetSize& size = family.sizes[i];
-        text += std::string(i == 0 ? "" : i + 1 == family.sizes.size() ? " or " : ", ") +
+        text += std::string(i == 0                         ? ""
+                            : i + 1 == family.sizes.size() ? " or "
+                                                           : ", ") +
                 std::to_string(family.pictures[0].cells(size.width, size.height).size());
     }
     return text;
@@ -372,8 +373,8 @@ std::optional<int> ReadComposeCommandLine(Arguments arguments, ComposeRequest& r
         return UsageError(kComposeHelp, "unknown family of sheets \"" + std::string(arguments[0]) + "\"");
     }
     std::vector<std::string_view> files;
-    if (std::optional<int> status =
-            ReadDeclaredCommandLine(kComposeHelp, ComposeOptions(*request.family), arguments.subspan(1), request, files))
+    if (std::optional<int> status = ReadDeclaredCommandLine(kComposeHelp, ComposeOptions(*request.family),
+                                                            arguments.subspan(1), request, files))
         return status;
     return TakeOutput(files, request);
 }

@@ -55,7 +55,6 @@ void ExplainDecode(std::ostream& out) {
 
 constexpr std::string_view kDecodeSynopsis[] = {"decode IN.png OUT.bmp [--alpha ALPHA.bmp]"};
 
-
 // Reads the command line into request; gives an exit status when the command ends there
 // (help asked for, or a usage error).
 std::optional<int> ReadDecodeArguments(Arguments arguments, DecodeRequest& request) {

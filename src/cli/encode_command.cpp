@@ -146,8 +146,7 @@ void ExplainEncode(std::ostream& out) {
 // (help asked for, or a usage error).
 std::optional<int> ReadEncodeArguments(Arguments arguments, EncodeRequest& request) {
     std::vector<std::string_view> files;
-    if (std::optional<int> status =
-            ReadDeclaredCommandLine(kEncodeHelp, kEncodeOptions, arguments, request, files))
+    if (std::optional<int> status = ReadDeclaredCommandLine(kEncodeHelp, kEncodeOptions, arguments, request, files))
         return status;
     if (files.size() != 2) return UsageError(kEncodeHelp, "encode takes a BMP file and a PNG file");
     request.input = files[0];
@@ -194,20 +193,21 @@ int RunEncodeCommand(Arguments arguments) {
     TBitmap image;
     TBitmap alpha;
     TZYLPNG png;
-    const bool done =
-        StepSucceeds({}, [&] { Configure(request.settings, png); }) &&
-        StepSucceeds(request.input, [&] {
-            LoadBitmap(request.input, image);
-            png.SetImage(&image);
-        }) &&
-        (!request.alphaInput || StepSucceeds(*request.alphaInput, [&] {
-            LoadAlpha(*request.alphaInput, image, alpha);
-            png.SetABmp(&alpha);
-            png.HasAlpha = true;
-        })) &&
-        StepSucceeds(request.output, [&] {
-            SaveOutput(request.output, [&png](TStream& output) { png.SaveToStream(output); });
-        });
+    const bool done = StepSucceeds({}, [&] { Configure(request.settings, png); }) &&
+                      StepSucceeds(request.input,
+                                   [&] {
+                                       LoadBitmap(request.input, image);
+                                       png.SetImage(&image);
+                                   }) &&
+                      (!request.alphaInput || StepSucceeds(*request.alphaInput,
+                                                           [&] {
+                                                               LoadAlpha(*request.alphaInput, image, alpha);
+                                                               png.SetABmp(&alpha);
+                                                               png.HasAlpha = true;
+                                                           })) &&
+                      StepSucceeds(request.output, [&] {
+                          SaveOutput(request.output, [&png](TStream& output) { png.SaveToStream(output); });
+                      });
     return done ? kExitDone : kExitFailed;
 }
 

@@ -41,7 +41,8 @@ void SaveOutput(const std::string& path, const OutputWriter& write) {
 }
 
 void SaveOutput(const std::string& path, std::span<const std::uint8_t> bytes) {
-    SaveOutput(path, [bytes](TStream& output) { output.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); });
+    SaveOutput(path,
+               [bytes](TStream& output) { output.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); });
 }
 
 bool NamesTheSameFile(const std::string& first, const std::string& second) {

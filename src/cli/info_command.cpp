@@ -43,7 +43,6 @@ void ExplainInfo(std::ostream& out) {
 
 constexpr std::string_view kInfoSynopsis[] = {"info [--json] FILE..."};
 
-
 std::optional<int> ReadInfoArguments(Arguments arguments, InfoRequest& request) {
     std::vector<std::string_view> files;
     if (std::optional<int> status = ReadDeclaredCommandLine(kInfoHelp, kInfoOptions, arguments, request, files))
@@ -102,27 +101,30 @@ std::string FactsText(const std::string& path, const FileFacts& facts) {
 // Bytes that are no UTF-8 (a file name can hold any) become U+FFFD, so the line stays JSON.
 std::string JsonString(std::string_view text);
 
-std::string JsonField(std::string_view name, const std::string& value) { return "\"" + std::string(name) + "\":" + value; }
+std::string JsonField(std::string_view name, const std::string& value) {
+    return "\"" + std::string(name) + "\":" + value;
+}
 
 std::string PngJson(const PngFacts& png) {
     return JsonField("width", std::to_string(png.width)) + "," + JsonField("height", std::to_string(png.height)) + "," +
            JsonField("color", JsonString(ColourTypeName(png.colourType))) + "," +
            JsonField("depth", std::to_string(png.bitDepth)) + "," +
            JsonField("interlace", png.interlaced ? "\"adam7\"" : "\"none\"") + "," +
-           JsonField("kind", JsonString(KindLabel(png))) + "," + JsonField("copyright", png.copyright ? "true" : "false");
+           JsonField("kind", JsonString(KindLabel(png))) + "," +
+           JsonField("copyright", png.copyright ? "true" : "false");
 }
 
 std::string SliJson(const SliFacts& sli) {
     const std::optional<std::string_view> name = ArrangementName(sli.arrangement);
     return JsonField("title", JsonString(sli.title)) + "," +
-           JsonField("arrangement", "[" + std::to_string(sli.arrangement.first) + "," +
-                                        std::to_string(sli.arrangement.second) + "]") +
+           JsonField("arrangement",
+                     "[" + std::to_string(sli.arrangement.first) + "," + std::to_string(sli.arrangement.second) + "]") +
            "," + JsonField("icons", name ? JsonString(*name) : "null") + ",";
 }
 
 std::string FactsJson(const std::string& path, const FileFacts& facts) {
-    return "{" + JsonField("file", JsonString(path)) + "," + JsonField("type", facts.sli ? "\"sli\"" : "\"png\"") + "," +
-           (facts.sli ? SliJson(*facts.sli) : "") + PngJson(facts.png) + "}";
+    return "{" + JsonField("file", JsonString(path)) + "," + JsonField("type", facts.sli ? "\"sli\"" : "\"png\"") +
+           "," + (facts.sli ? SliJson(*facts.sli) : "") + PngJson(facts.png) + "}";
 }
 
 std::string ErrorJson(const std::string& path, const std::string& reason) {
@@ -133,9 +135,11 @@ std::string ErrorJson(const std::string& path, const std::string& reason) {
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4                ? 4
-                                                                              : 0;
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
     if (length == 0 || text.size() - at < length) return 0;
     for (std::size_t i = 1; i < length; ++i) {
         if ((byte(at + i) & 0xC0) != 0x80) return 0;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/option_values.h"
 #include "cli/command_options.h"
 #include "cli/failure_report.h"
 #include "cli/file_arguments.h"
+#include "cli/option_values.h"
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
@@ -134,7 +134,8 @@ TSheetFamily FamilyOf(const PreviewRequest& request, const TBitmap& sheet) {
 // The A5503SA page shows nothing but white for a sheet of another size, and says so.
 void CheckA5503SASheetSize(const TBitmap& sheet) {
     if (!a5503sa::MenuPicturesOfSheet(sheet.Width(), sheet.Height()).empty()) return;
-    throw EInvalidGraphic("a " + SizeText(sheet.Width(), sheet.Height()) + " picture is not an A5503SA sheet (" + SheetSizesText(TSheetFamily::A5503SA) + ")");
+    throw EInvalidGraphic("a " + SizeText(sheet.Width(), sheet.Height()) + " picture is not an A5503SA sheet (" +
+                          SheetSizesText(TSheetFamily::A5503SA) + ")");
 }
 
 TMenuCursor CursorOf(const PreviewRequest& request, TSheetFamily family, const TBitmap& sheet) {
@@ -144,8 +145,8 @@ TMenuCursor CursorOf(const PreviewRequest& request, TSheetFamily family, const T
     const int rows = SheetFamilyInfo(family).gridRows;
     if (cell.Col < 0 || cell.Col >= columns || cell.Row < 0 || cell.Row >= rows) {
         throw Exception("--cell " + std::to_string(cell.Col) + "," + std::to_string(cell.Row) + " is off the " +
-                        std::string(SheetFamilyInfo(family).name) + " menu: columns 0 to " + std::to_string(columns - 1) +
-                        ", rows 0 to " + std::to_string(rows - 1));
+                        std::string(SheetFamilyInfo(family).name) + " menu: columns 0 to " +
+                        std::to_string(columns - 1) + ", rows 0 to " + std::to_string(rows - 1));
     }
     return cell;
 }

@@ -61,16 +61,18 @@ std::vector<CommandOption<SheetRequest>> PictureOptions(TSheetFamily family,
 }
 
 std::span<const CommandOption<SheetRequest>> A3012CAOptions() {
-    static const std::vector<CommandOption<SheetRequest>> options = PictureOptions(
-        TSheetFamily::A3012CA, {{{"S.png", "the picture of the small icons"}, {"B.png", "the picture of the big icons"}}});
+    static const std::vector<CommandOption<SheetRequest>> options =
+        PictureOptions(TSheetFamily::A3012CA,
+                       {{{"S.png", "the picture of the small icons"}, {"B.png", "the picture of the big icons"}}});
     return options;
 }
 
 std::span<const CommandOption<SheetRequest>> A5403CAOptions() {
     static const std::vector<CommandOption<SheetRequest>> options =
         PictureOptions(TSheetFamily::A5403CA, {{{"B.png", "the screen with no item selected"},
-                                                {"S.png", "the screen with every item's selected icon (--sel is "
-                                                          "taken too)"}}});
+                                                {"S.png",
+                                                 "the screen with every item's selected icon (--sel is "
+                                                 "taken too)"}}});
     return options;
 }
 
@@ -173,9 +175,10 @@ int BuildA3012CASheet(SheetRequest& request) {
     // Either picture serves for both when the other is not given.
     if (small.empty()) small = big;
     if (big.empty()) big = small;
-    return BuildSheetFile({small, big}, request.files[0], SheetFamilyInfo(TSheetFamily::A3012CA).kind, [](std::span<Picture> pictures) {
-        return a3012ca::BuildOnePictureSheet(pictures[0].bitmap, pictures[1].bitmap);
-    });
+    return BuildSheetFile({small, big}, request.files[0], SheetFamilyInfo(TSheetFamily::A3012CA).kind,
+                          [](std::span<Picture> pictures) {
+                              return a3012ca::BuildOnePictureSheet(pictures[0].bitmap, pictures[1].bitmap);
+                          });
 }
 
 int BuildA5403CASheet(SheetRequest& request) {
@@ -183,9 +186,10 @@ int BuildA5403CASheet(SheetRequest& request) {
     const std::string& selection = request.pictures[1];
     // Unlike the A3012CA pictures, neither stands in for the other.
     if (base.empty() || selection.empty()) return UsageError(kSheetHelp, "sheet a5403ca needs --base and --selected");
-    return BuildSheetFile({base, selection}, request.files[0], SheetFamilyInfo(TSheetFamily::A5403CA).kind, [](std::span<Picture> pictures) {
-        return a5403ca::BuildOnePictureSheet(pictures[0].bitmap, pictures[1].bitmap);
-    });
+    return BuildSheetFile({base, selection}, request.files[0], SheetFamilyInfo(TSheetFamily::A5403CA).kind,
+                          [](std::span<Picture> pictures) {
+                              return a5403ca::BuildOnePictureSheet(pictures[0].bitmap, pictures[1].bitmap);
+                          });
 }
 
 int ConvertA3012CAToA5403CA(SheetRequest& request) {
@@ -197,8 +201,8 @@ int ConvertA3012CAToA5403CA(SheetRequest& request) {
                               TBitmap cursorFrame;
                               (abstract ? LoadAbstractScreen : LoadStandardScreen)(background);
                               LoadCursorFrame(cursorFrame);
-                              return a5403ca::ConvertA3012CASheet(pictures[0].bitmap, pictures[0].transColor, background,
-                                                                  cursorFrame);
+                              return a5403ca::ConvertA3012CASheet(pictures[0].bitmap, pictures[0].transColor,
+                                                                  background, cursorFrame);
                           });
 }
 

@@ -12,7 +12,8 @@ namespace norvaldi::cli {
 // carries the sheet.
 bool SaveAndTagSheet(TBitmap& sheet, const std::string& path, std::uint8_t kind, TColor transColor) {
     std::uint8_t result = kResultCannotOpen;
-    SaveOutput(path, [&](TStream& output) { result = WriteTaggedSheet(sheet, output, kind, transColor, ConvertHooks{}); });
+    SaveOutput(path,
+               [&](TStream& output) { result = WriteTaggedSheet(sheet, output, kind, transColor, ConvertHooks{}); });
     return ReportSheetTagging(result, path);
 }
 

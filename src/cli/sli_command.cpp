@@ -64,7 +64,8 @@ struct SliAction {
 std::string SheetSizesText() {
     std::string text;
     for (const SliSheetLayout& layout : kSliSheetLayouts) {
-        text += (text.empty() ? "" : ", ") + SizeText(layout.width, layout.height) + " (" + std::string(layout.icons) + ")";
+        text +=
+            (text.empty() ? "" : ", ") + SizeText(layout.width, layout.height) + " (" + std::string(layout.icons) + ")";
     }
     return text;
 }
@@ -82,8 +83,8 @@ void Pack(const SliRequest& request) {
     const PngIhdr size = ReadPngIhdr(sheet.Bytes());
     std::optional<SliArrangement> arrangement = ArrangementForSheetSize(size.width, size.height);
     if (!arrangement) {
-        throw EInvalidGraphic("the sheet is " + SizeText(size.width, size.height) + " pixels; an .sli sheet is one of " +
-                              SheetSizesText());
+        throw EInvalidGraphic("the sheet is " + SizeText(size.width, size.height) +
+                              " pixels; an .sli sheet is one of " + SheetSizesText());
     }
     SaveOutput(request.output, [&](TStream& output) {
         WriteSliFile(output, SliTitleForFileName(TitleSource(request)), *arrangement, sheet.Bytes());

@@ -15,9 +15,9 @@ using Arguments = std::span<const std::string_view>;
 
 // Exit statuses of every subcommand.
 enum ExitStatus : int {
-    kExitDone = 0,     // every file was processed
-    kExitFailed = 1,   // some file was not
-    kExitUsage = 2,    // the command line was wrong; nothing was done
+    kExitDone = 0,    // every file was processed
+    kExitFailed = 1,  // some file was not
+    kExitUsage = 2,   // the command line was wrong; nothing was done
 };
 
 constexpr std::string_view kProgram = "norvaldi-cli";
@@ -53,7 +53,7 @@ bool IsOption(std::string_view argument);
 
 // An option argument split at its first "=".
 struct Option {
-    std::string_view name;                 // with its dashes: "--kind"
+    std::string_view name;  // with its dashes: "--kind"
     std::optional<std::string_view> value;
 };
 Option SplitOption(std::string_view argument);

@@ -124,7 +124,7 @@ private:
     }
 
     mutable std::map<int, QAccessible::Id> items_;  // by row
-    QObject rowWatch_;  // ends the model's calls when this interface goes
+    QObject rowWatch_;                              // ends the model's calls when this interface goes
 };
 
 // Every class of an object's hierarchy is offered here, its own class first; neither control

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <qdrawutil.h>
 #include <QAbstractItemView>
 #include <QGroupBox>
 #include <QPainter>
@@ -11,7 +12,6 @@
 #include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
 #include <QWidget>
-#include <qdrawutil.h>
 
 namespace norvaldi {
 
@@ -71,8 +71,8 @@ public:
 
 private:
     static constexpr int kCaptionLeft = 8;
-    static constexpr int kCaptionGap = 2;   // between the caption and the line on either side
-    static constexpr int kFrameWidth = 2;   // the etched line's two pixels
+    static constexpr int kCaptionGap = 2;  // between the caption and the line on either side
+    static constexpr int kFrameWidth = 2;  // the etched line's two pixels
 
     // The option of a group box with a caption and no check box, which this style draws.
     static const QStyleOptionGroupBox* CaptionedGroup(ComplexControl control, const QStyleOptionComplex* option) {

@@ -7,9 +7,7 @@
 
 namespace norvaldi {
 
-QString QtFileName(const std::string& fileName) {
-    return QFile::decodeName(QByteArray::fromStdString(fileName));
-}
+QString QtFileName(const std::string& fileName) { return QFile::decodeName(QByteArray::fromStdString(fileName)); }
 
 std::string NativeFileName(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
 

@@ -49,7 +49,7 @@ enum class TFileDialogKind { Open, Save };
 struct TFileDialogRequest {
     TFileDialogKind kind = TFileDialogKind::Open;
     std::string title;
-    std::string filter;  // "description|pattern|description|pattern"
+    std::string filter;   // "description|pattern|description|pattern"
     int filterIndex = 1;  // 1-based, as the filter's pairs are counted
     std::string initialDir;
     std::string fileName;

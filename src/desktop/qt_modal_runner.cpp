@@ -82,10 +82,10 @@ std::optional<QString> FirstReadOnlyFile(const QStringList& files) {
 }
 
 void RefuseReadOnlyFile(const QFileDialog& dialog, const QString& file) {
-    QMessageBox::warning(dialog.parentWidget(), dialog.windowTitle(),
-                         QCoreApplication::translate("TQtModalRunner",
-                                                     "%1\nThis file cannot be written. Choose another file.")
-                             .arg(file));
+    QMessageBox::warning(
+        dialog.parentWidget(), dialog.windowTitle(),
+        QCoreApplication::translate("TQtModalRunner", "%1\nThis file cannot be written. Choose another file.")
+            .arg(file));
 }
 
 void Configure(QFileDialog& dialog, const TFileDialogRequest& request) {

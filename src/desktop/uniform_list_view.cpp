@@ -53,15 +53,9 @@ void TUniformListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
                 bar->setValue(bottom - height);
             }
             break;
-        case PositionAtTop:
-            bar->setValue(top);
-            break;
-        case PositionAtBottom:
-            bar->setValue(bottom - height);
-            break;
-        case PositionAtCenter:
-            bar->setValue(top - (height - ItemHeight()) / 2);
-            break;
+        case PositionAtTop: bar->setValue(top); break;
+        case PositionAtBottom: bar->setValue(bottom - height); break;
+        case PositionAtCenter: bar->setValue(top - (height - ItemHeight()) / 2); break;
     }
 }
 
@@ -80,28 +74,15 @@ QModelIndex TUniformListView::moveCursor(CursorAction cursorAction, Qt::Keyboard
     int page = std::max(1, viewport()->height() / ItemHeight());
     switch (cursorAction) {
         case MoveUp:
-        case MovePrevious:
-            row -= 1;
-            break;
+        case MovePrevious: row -= 1; break;
         case MoveDown:
-        case MoveNext:
-            row += 1;
-            break;
-        case MovePageUp:
-            row -= page;
-            break;
-        case MovePageDown:
-            row += page;
-            break;
-        case MoveHome:
-            row = 0;
-            break;
-        case MoveEnd:
-            row = count - 1;
-            break;
+        case MoveNext: row += 1; break;
+        case MovePageUp: row -= page; break;
+        case MovePageDown: row += page; break;
+        case MoveHome: row = 0; break;
+        case MoveEnd: row = count - 1; break;
         case MoveLeft:
-        case MoveRight:
-            break;
+        case MoveRight: break;
     }
     return Row(std::clamp(row, 0, count - 1));
 }

@@ -22,8 +22,8 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
-#include <optional>
 #include <memory>
+#include <optional>
 
 #include "desktop/application.h"
 #include "desktop/handler_guard.h"
@@ -76,8 +76,10 @@ bool SecondKindStandsRight(const std::vector<TSheetSlot>& sheetSlots) {
     int firstRight = 0;
     int secondLeft = std::numeric_limits<int>::max();
     for (const TSheetSlot& slot : sheetSlots) {
-        if (slot.kind == 0) firstRight = std::max(firstRight, slot.cell.Right);
-        else secondLeft = std::min(secondLeft, slot.cell.Left);
+        if (slot.kind == 0)
+            firstRight = std::max(firstRight, slot.cell.Right);
+        else
+            secondLeft = std::min(secondLeft, slot.cell.Left);
     }
     return secondLeft >= firstRight;
 }
@@ -204,7 +206,7 @@ QWidget* TSheetComposerWindow::CreateSlots() {
     auto* area = new QWidget(this);
     const std::vector<TSheetSlot>& sheetSlots = composer_.Slots();
     QBoxLayout* groups = SecondKindStandsRight(sheetSlots) ? static_cast<QBoxLayout*>(new QHBoxLayout(area))
-                                                      : static_cast<QBoxLayout*>(new QVBoxLayout(area));
+                                                           : static_cast<QBoxLayout*>(new QVBoxLayout(area));
     groups->setContentsMargins(0, 0, 0, 0);
     Slots.clear();
     slotGroups_.clear();
@@ -318,8 +320,7 @@ void TSheetComposerWindow::NameControls() {
 
 void TSheetComposerWindow::NameSlot(TComposerSlot& slot) {
     const TSheetSlot& place = composer_.Slots()[slot.Slot()];
-    slot.setAccessibleName(
-        tr("%1 %2").arg(PictureName(composer_.Family().pictures[place.kind])).arg(place.index + 1));
+    slot.setAccessibleName(tr("%1 %2").arg(PictureName(composer_.Family().pictures[place.kind])).arg(place.index + 1));
     const std::shared_ptr<const TSlotPicture> picture = composer_.PictureOf(slot.Slot());
     slot.setAccessibleDescription(picture ? QString::fromStdString(ExtractFileName(picture->FileName())) : tr("Empty"));
     slot.setToolTip(slot.accessibleName() + QStringLiteral("\n") + slot.accessibleDescription());
@@ -344,8 +345,10 @@ void TSheetComposerWindow::ChoicesChange() {
     TComposeChoices& choices = composer_.Choices;
     choices.sizing = static_cast<TSizing>(ComboSizing->currentIndex());
     const std::optional<TColor> transparent = ColourOfText(EditTransparent->text());
-    if (!CheckTransparent->isChecked()) choices.colours.transColor = clNone;
-    else if (transparent) choices.colours.transColor = *transparent;
+    if (!CheckTransparent->isChecked())
+        choices.colours.transColor = clNone;
+    else if (transparent)
+        choices.colours.transColor = *transparent;
     if (const std::optional<TColor> background = ColourOfText(EditBackground->text())) {
         choices.colours.background = *background;
     }
@@ -390,9 +393,7 @@ void TSheetComposerWindow::SlotKeyDown(int qtKey) {
         case Qt::Key_Return:
         case Qt::Key_Enter: ChooseFiles(); break;
         case Qt::Key_Delete: EmptySlot(); break;
-        default:
-            composer_.MoveCurrent(VirtualKeyCode(qtKey));
-            SetCurrentSlot(composer_.Current());
+        default: composer_.MoveCurrent(VirtualKeyCode(qtKey)); SetCurrentSlot(composer_.Current());
     }
 }
 

@@ -63,8 +63,8 @@ public:
     ~TSheetComposerWindow() override;
 
     // Controls, public so that the window tests reach them.
-    std::vector<TComposerSlot*> Slots;   // in fill order
-    QComboBox* ComboIcons = nullptr;     // the A5503SA sheet's number of icons; null elsewhere
+    std::vector<TComposerSlot*> Slots;  // in fill order
+    QComboBox* ComboIcons = nullptr;    // the A5503SA sheet's number of icons; null elsewhere
     QComboBox* ComboSizing;
     QCheckBox* CheckTransparent;
     QLineEdit* EditTransparent;

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -100,7 +100,7 @@ public:
     std::unique_ptr<TZYLPNG> WorkPng;     // loads into WorkBitmap; tells its transparent colour
     std::int32_t CursorCol = 1;
     std::int32_t CursorRow = 1;
-    TSheetTagger* Tagger = nullptr;       // tags saved sheets; not owned
+    TSheetTagger* Tagger = nullptr;  // tags saved sheets; not owned
     // A composer per family, made when first opened; owned as child windows.
     std::array<TSheetComposerWindow*, 3> Composers{};
 

@@ -30,7 +30,8 @@ void TForm2::Edit3012KeyDown(int& key) {
     MoveCursor(key);
     const TMenuCursor cell{CursorCol, CursorRow};
     a3012ca::DrawCursorIcon(ImageCursor->Picture(), *WorkBitmap, WorkPng->TransColor(), cell);
-    ImageCursor->move(Image3012->x() + a3012ca::CursorLeftOnScreen(cell), Image3012->y() + a3012ca::CursorTopOnScreen(cell));
+    ImageCursor->move(Image3012->x() + a3012ca::CursorLeftOnScreen(cell),
+                      Image3012->y() + a3012ca::CursorTopOnScreen(cell));
 }
 
 void TForm2::Image3012Click() {

@@ -38,12 +38,11 @@ void TForm2::ShowSheet5403() {
 
 void TForm2::Edit5403KeyDown(int& key) {
     MoveCursor(key);
-    a5403ca::DrawPreview(a5403ca::ScreenForDrawing(Image5403->Picture()), *WorkBitmap, WorkPng->TransColor(), {CursorCol, CursorRow});
+    a5403ca::DrawPreview(a5403ca::ScreenForDrawing(Image5403->Picture()), *WorkBitmap, WorkPng->TransColor(),
+                         {CursorCol, CursorRow});
 }
 
-void TForm2::Image5403Click() {
-    Edit5403->TakeFocus();
-}
+void TForm2::Image5403Click() { Edit5403->TakeFocus(); }
 
 void TForm2::ButtonOne5403Click() {
     TBitmap base;

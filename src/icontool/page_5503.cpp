@@ -62,9 +62,7 @@ void ShowError(const QString& text) {
     Application->MessageBox(text.toStdString(), TForm2::tr("Error").toStdString(), MB_OK | MB_ICONSTOP);
 }
 void ShowNotAnIconFile() { ShowError(TForm2::tr("This is not an icon file.")); }
-void ShowSizeOutOfRange() {
-    ShowError(TForm2::tr("The sheet must be 320 x 86, 480 x 172 or 480 x 258 pixels."));
-}
+void ShowSizeOutOfRange() { ShowError(TForm2::tr("The sheet must be 320 x 86, 480 x 172 or 480 x 258 pixels.")); }
 
 }  // namespace
 
@@ -126,9 +124,7 @@ void TForm2::Edit5503KeyDown(int& key) {
     a5503sa::DrawMenuPreview(Image5503->Picture(), *WorkBitmap, cursor);
 }
 
-void TForm2::Image5503Click() {
-    Edit5503->TakeFocus();
-}
+void TForm2::Image5503Click() { Edit5503->TakeFocus(); }
 
 void TForm2::ButtonConv5503Click() {
     if (!ExecuteOpenDialog()) return;

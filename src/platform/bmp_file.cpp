@@ -111,8 +111,7 @@ BmpLayout ReadLayout(TStream& stream) {
     BmpLayout layout;
     const auto width = static_cast<std::int32_t>(Get32(info + 4));
     const auto height = static_cast<std::int32_t>(Get32(info + 8));
-    if (width < 0 || height == INT32_MIN)
-        Malformed(ErrorKind::BmpSize, {std::int64_t{width}, std::int64_t{height}});
+    if (width < 0 || height == INT32_MIN) Malformed(ErrorKind::BmpSize, {std::int64_t{width}, std::int64_t{height}});
     if (Get16(info + 12) != 1) Malformed(ErrorKind::BmpPlanes);
     const int bitCount = Get16(info + 14);
     layout.format = FormatOf(bitCount, compression, {Get32(info + 40), Get32(info + 44), Get32(info + 48)});

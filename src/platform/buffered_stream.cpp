@@ -51,8 +51,8 @@ std::int64_t TBufferedReadStream::Seek(std::int64_t offset, TSeekOrigin origin) 
         return position + offset;
     }
     std::int64_t target = origin == TSeekOrigin::soCurrent ? position + offset : offset;
-    std::int64_t reached = source_.Seek(target, origin == TSeekOrigin::soEnd ? TSeekOrigin::soEnd
-                                                                            : TSeekOrigin::soBeginning);
+    std::int64_t reached =
+        source_.Seek(target, origin == TSeekOrigin::soEnd ? TSeekOrigin::soEnd : TSeekOrigin::soBeginning);
     if (reached < 0) return reached;
     sourcePosition_ = reached;
     next_ = end_ = 0;

@@ -23,10 +23,10 @@ private:
     bool Fill();
     std::int64_t Buffered() const { return static_cast<std::int64_t>(end_ - next_); }
 
-    TStream& source_;           // not owned
+    TStream& source_;  // not owned
     std::vector<std::uint8_t> buffer_;
-    std::size_t next_ = 0;      // next unread byte in buffer_
-    std::size_t end_ = 0;       // end of the valid bytes in buffer_
+    std::size_t next_ = 0;         // next unread byte in buffer_
+    std::size_t end_ = 0;          // end of the valid bytes in buffer_
     std::int64_t sourcePosition_;  // source position of buffer_[end_]
 };
 

@@ -46,8 +46,10 @@ int WriteRefusal(const std::string& target, TargetFacts& facts) {
         return nameFree ? 0 : error;
     }
     int refusal = 0;
-    if (::fstat(fd, &facts.status) != 0) refusal = errno;
-    else if (!S_ISREG(facts.status.st_mode)) refusal = EINVAL;  // a device or a pipe cannot be replaced
+    if (::fstat(fd, &facts.status) != 0)
+        refusal = errno;
+    else if (!S_ISREG(facts.status.st_mode))
+        refusal = EINVAL;  // a device or a pipe cannot be replaced
     facts.exists = true;
     ::close(fd);
     return refusal;

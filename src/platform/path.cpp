@@ -8,9 +8,7 @@ namespace {
 
 constexpr char kPathDelimiter = '/';
 
-std::size_t LastDelimiter(std::string_view path) {
-    return path.find_last_of(kPathDelimiter);
-}
+std::size_t LastDelimiter(std::string_view path) { return path.find_last_of(kPathDelimiter); }
 
 // Position of the extension's dot, or npos when the file name part has none.
 std::size_t ExtensionDot(std::string_view path) {
@@ -51,9 +49,8 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension) {
 
 std::string LowerCase(std::string_view text) {
     std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
     return result;
 }
 

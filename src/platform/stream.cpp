@@ -84,9 +84,7 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-    std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
-                        : origin == TSeekOrigin::soCurrent ? position_
-                                                           : size_;
+    std::int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? position_ : size_;
     position_ = std::max<std::int64_t>(0, base + offset);
     return position_;
 }
@@ -140,9 +138,7 @@ void TMemoryStream::LoadFromStream(TStream& source) {
     ReadToEnd(source);
 }
 
-void TMemoryStream::SaveToFile(const std::string& fileName) const {
-    ReplaceFileAtomically(fileName, memory_, size_);
-}
+void TMemoryStream::SaveToFile(const std::string& fileName) const { ReplaceFileAtomically(fileName, memory_, size_); }
 
 // --- THandleStream -------------------------------------------------------------------------
 
@@ -181,9 +177,7 @@ std::int64_t THandleStream::Write(const void* buffer, std::int64_t count) {
 }
 
 std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-    int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
-                 : origin == TSeekOrigin::soCurrent ? SEEK_CUR
-                                                    : SEEK_END;
+    int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
     off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
     return result < 0 ? -1 : static_cast<std::int64_t>(result);
 }

@@ -12,7 +12,8 @@ namespace norvaldi {
 // every way out.
 class TZYLPNG::TProgressHandlerSwap {
 public:
-    TProgressHandlerSwap(const TZYLPNG& owner, TBitmap& image) : image_(image), active_(static_cast<bool>(owner.OnProgress)) {
+    TProgressHandlerSwap(const TZYLPNG& owner, TBitmap& image)
+        : image_(image), active_(static_cast<bool>(owner.OnProgress)) {
         if (active_) saved_ = std::exchange(image_.OnProgress, owner.OnProgress);
     }
     ~TProgressHandlerSwap() {

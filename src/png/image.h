@@ -39,7 +39,7 @@ public:
     TPNGDECodeEvent OnEncode;
     TPNGDECodeEvent OnDecode;
     // Beside the image's values (the base TZYLPNGImageValues): what the last load found.
-    bool HasAlpha = false;              // the last load produced alpha data; a save writes it
+    bool HasAlpha = false;  // the last load produced alpha data; a save writes it
     std::int32_t SourceBitCount = 0;
 
     std::int32_t IDATSize() const { return idatSize_; }

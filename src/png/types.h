@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/exceptions.h"
 #include "platform/bitmap.h"
+#include "platform/exceptions.h"
 #include "png/chunks/chunks.h"
 
 namespace norvaldi {

@@ -96,9 +96,8 @@ std::unique_ptr<TBitmap> ConvertA3012CASheet(const TBitmap& sheet, std::int32_t 
     a3012ca::DrawPreviewScreen(screen, background, sheet, transColor);
     TBitmap cursor;
     cursor.Assign(&cursorFrame);
-    return PhotographA3012CAPreview(sheet, screen, cursor, [&](TMenuCursor cell) {
-        a3012ca::DrawCursorIcon(cursor, sheet, transColor, cell);
-    });
+    return PhotographA3012CAPreview(
+        sheet, screen, cursor, [&](TMenuCursor cell) { a3012ca::DrawCursorIcon(cursor, sheet, transColor, cell); });
 }
 
 }  // namespace norvaldi::a5403ca

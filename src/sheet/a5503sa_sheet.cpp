@@ -16,9 +16,8 @@ constexpr TMenuPicture kCrossMenu[] = {
 };
 
 constexpr TMenuPicture kGridMenu[] = {
-    {{0, 0}, {0, 0}}, {{1, 0}, {1, 0}}, {{2, 0}, {2, 0}},
-    {{0, 1}, {0, 1}}, {{1, 1}, {1, 1}}, {{2, 1}, {2, 1}},
-    {{0, 2}, {0, 2}}, {{1, 2}, {1, 2}}, {{2, 2}, {2, 2}},
+    {{0, 0}, {0, 0}}, {{1, 0}, {1, 0}}, {{2, 0}, {2, 0}}, {{0, 1}, {0, 1}}, {{1, 1}, {1, 1}},
+    {{2, 1}, {2, 1}}, {{0, 2}, {0, 2}}, {{1, 2}, {1, 2}}, {{2, 2}, {2, 2}},
 };
 
 struct TArrangementMenu {
@@ -61,7 +60,9 @@ TMenuCursor ShownCell(const TMenuPicture& picture, TMenuCursor cursor) {
     return TMenuCursor{picture.normalCell.Col + kSelectedColumnOffset, picture.normalCell.Row};
 }
 
-TMenuCursor MoveGridCursor(TMenuCursor cursor, int key) { return MoveCursorOnGrid(cursor, key, kGridColumns, kGridRows); }
+TMenuCursor MoveGridCursor(TMenuCursor cursor, int key) {
+    return MoveCursorOnGrid(cursor, key, kGridColumns, kGridRows);
+}
 
 TMenuCursor FlipOneIconSwitch(TMenuCursor cursor) {
     constexpr TMenuCursor kSelectedShown = {1, 1};
@@ -93,7 +94,8 @@ std::optional<SliSheetLayout> SheetLayoutForIconCount(std::size_t icons) {
 
 std::vector<TRect> NormalPictureCells(int width, int height) {
     std::vector<TRect> cells;
-    for (const TMenuPicture& picture : MenuPicturesOfSheet(width, height)) cells.push_back(CellRect(picture.normalCell));
+    for (const TMenuPicture& picture : MenuPicturesOfSheet(width, height))
+        cells.push_back(CellRect(picture.normalCell));
     return cells;
 }
 

@@ -30,9 +30,11 @@ TCellLayout FitWhole(int width, int height, int cellWidth, int cellHeight) {
     int fittedWidth = cellWidth;
     int fittedHeight = cellHeight;
     if (widthBound) {
-        fittedHeight = std::clamp(static_cast<int>(std::lround(static_cast<double>(cellWidth) * height / width)), 1, cellHeight);
+        fittedHeight =
+            std::clamp(static_cast<int>(std::lround(static_cast<double>(cellWidth) * height / width)), 1, cellHeight);
     } else {
-        fittedWidth = std::clamp(static_cast<int>(std::lround(static_cast<double>(cellHeight) * width / height)), 1, cellWidth);
+        fittedWidth =
+            std::clamp(static_cast<int>(std::lround(static_cast<double>(cellHeight) * width / height)), 1, cellWidth);
     }
     return {Centred(fittedWidth, fittedHeight, cellWidth, cellHeight), 0, 0, double(width), double(height), 0};
 }
@@ -52,8 +54,8 @@ TCellLayout FillCovering(int width, int height, int cellWidth, int cellHeight) {
 TCellLayout RepeatPixels(int width, int height, int cellWidth, int cellHeight) {
     if (width > cellWidth || height > cellHeight) return FitWhole(width, height, cellWidth, cellHeight);
     const int factor = std::min(cellWidth / width, cellHeight / height);
-    return {Centred(width * factor, height * factor, cellWidth, cellHeight), 0, 0, double(width), double(height),
-            factor};
+    return {
+        Centred(width * factor, height * factor, cellWidth, cellHeight), 0, 0, double(width), double(height), factor};
 }
 
 // Reads a picture's rows as premultiplied RGBA, its alpha taken from the alpha bitmap or, without
@@ -137,7 +139,8 @@ void PutRgb(std::uint8_t* row, int x, TColor colour) {
 }
 
 TAxisWeights AxisWeights(double start, double span, int sourceSize, int count, int repeat) {
-    return repeat > 0 ? TAxisWeights::Repeated(0, repeat, count) : TAxisWeights::Filtered(start, span, sourceSize, count);
+    return repeat > 0 ? TAxisWeights::Repeated(0, repeat, count)
+                      : TAxisWeights::Filtered(start, span, sourceSize, count);
 }
 
 }  // namespace
@@ -167,9 +170,9 @@ void PaintCell(TBitmap& sheet, const TRect& cell, const TCellPicture& picture, T
     const TCellLayout layout = LayOutPicture(width, height, cell.Width(), cell.Height(), sizing);
     const TRect& box = layout.content;
     TPictureRows rows(picture, colours.transColor);
-    const TRgbaImage resampled =
-        Resample(std::ref(rows), width, AxisWeights(layout.sourceLeft, layout.sourceWidth, width, box.Width(), layout.repeat),
-                 AxisWeights(layout.sourceTop, layout.sourceHeight, height, box.Height(), layout.repeat));
+    const TRgbaImage resampled = Resample(
+        std::ref(rows), width, AxisWeights(layout.sourceLeft, layout.sourceWidth, width, box.Width(), layout.repeat),
+        AxisWeights(layout.sourceTop, layout.sourceHeight, height, box.Height(), layout.repeat));
     // Clipped to the sheet, which the cells of a family always lie in.
     const int left = cell.Left + box.Left;
     const int top = cell.Top + box.Top;

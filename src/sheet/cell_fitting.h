@@ -32,7 +32,7 @@ TCellLayout LayOutPicture(int pictureWidth, int pictureHeight, int cellWidth, in
 
 // The colours a cell is painted with.
 struct TCellColours {
-    TColor transColor = clNone;  // the sheet's transparent colour (RGB), or none
+    TColor transColor = clNone;   // the sheet's transparent colour (RGB), or none
     TColor background = clWhite;  // what shows through partly transparent pixels
 };
 

@@ -106,9 +106,7 @@ struct TBox {
     }
     double ChannelError(int c) const { return weight > 0 ? squares[c] - sum[c] * sum[c] / weight : 0.0; }
     double Error() const { return ChannelError(0) + ChannelError(1) + ChannelError(2); }
-    TRgb Mean() const {
-        return {float(sum[0] / weight), float(sum[1] / weight), float(sum[2] / weight)};
-    }
+    TRgb Mean() const { return {float(sum[0] / weight), float(sum[1] / weight), float(sum[2] / weight)}; }
 };
 
 class TMedianCut {
@@ -268,9 +266,7 @@ private:
         TRgb colour;
         int index;
     };
-    float Along(const TRgb& colour) const {
-        return axis_[0] * colour[0] + axis_[1] * colour[1] + axis_[2] * colour[2];
-    }
+    float Along(const TRgb& colour) const { return axis_[0] * colour[0] + axis_[1] * colour[1] + axis_[2] * colour[2]; }
 
     TRgb axis_;
     std::vector<Entry> entries_;
@@ -297,7 +293,8 @@ void RefineByKMeans(const THistogram& histogram, const TRgb& axis, std::vector<T
         }
         for (std::size_t e = 0; e < palette.size(); ++e) {
             if (sums[e][3] > 0) {
-                palette[e] = {float(sums[e][0] / sums[e][3]), float(sums[e][1] / sums[e][3]), float(sums[e][2] / sums[e][3])};
+                palette[e] = {float(sums[e][0] / sums[e][3]), float(sums[e][1] / sums[e][3]),
+                              float(sums[e][2] / sums[e][3])};
                 continue;
             }
             const auto worst = static_cast<std::size_t>(std::ranges::max_element(cost) - cost.begin());
@@ -401,7 +398,8 @@ std::unique_ptr<TBitmap> PaletteSheet(int width, int height, const std::vector<i
         std::uint8_t* row = sheet->ScanLine(y);
         for (int x = 0; x < width; ++x) {
             const int entry = entries[static_cast<std::size_t>(y) * width + x];
-            row[x] = entry == kNoEntry ? transparentIndex : static_cast<std::uint8_t>(newIndex[static_cast<std::size_t>(entry)]);
+            row[x] = entry == kNoEntry ? transparentIndex
+                                       : static_cast<std::uint8_t>(newIndex[static_cast<std::size_t>(entry)]);
         }
     }
     sheet->Changed();

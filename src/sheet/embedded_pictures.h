@@ -6,4 +6,4 @@ namespace norvaldi {
 void LoadStandardScreen(TBitmap& bitmap);  // 132 x 163, "Standard"
 void LoadAbstractScreen(TBitmap& bitmap);  // 132 x 163, "Abstract"
 void LoadCursorFrame(TBitmap& bitmap);     // 58 x 55
-}
+}  // namespace norvaldi

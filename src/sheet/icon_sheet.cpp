@@ -55,9 +55,8 @@ std::unique_ptr<TBitmap> CutCell(const TBitmap& sheet, const TRect& rect, std::i
     cell->Canvas().CopyRect(TRect{0, 0, rect.Width(), rect.Height()}, sheet, rect);
     if (transColor != clNone) {
         cell->SetTransparent(true);
-        cell->SetTransparentColor(IsPaletteIndex(transColor)
-                                      ? GetPaletteColor(sheet.Palette(), transColor & 0xFFFFFF)
-                                      : transColor);
+        cell->SetTransparentColor(IsPaletteIndex(transColor) ? GetPaletteColor(sheet.Palette(), transColor & 0xFFFFFF)
+                                                             : transColor);
     }
     return cell;
 }
@@ -127,8 +126,8 @@ void DrawCursorIcon(TBitmap& cursor, const TBitmap& sheet, std::int32_t transCol
     cursor.Canvas().Draw(kCursorIconArea.Left, kCursorIconArea.Top, *icon);
 }
 
-void DrawPreviewWithCursor(TBitmap& screen, const TBitmap& background, const TBitmap& cursorFrame,
-                           const TBitmap& sheet, std::int32_t transColor, TMenuCursor cell) {
+void DrawPreviewWithCursor(TBitmap& screen, const TBitmap& background, const TBitmap& cursorFrame, const TBitmap& sheet,
+                           std::int32_t transColor, TMenuCursor cell) {
     DrawPreviewScreen(screen, background, sheet, transColor);
     TBitmap cursor;
     cursor.Assign(&cursorFrame);

@@ -26,7 +26,7 @@ struct TMenuCursor {
 constexpr TMenuCursor kCursorAfterLoad = {1, 1};
 
 // The twelve cells of the 3 x 4 menu, row by row: cell (c, r) is the (c + 3r)th.
-constexpr std::array<TMenuCursor, kMenuColumns * kMenuRows> kMenuCells = [] {
+constexpr std::array<TMenuCursor, kMenuColumns* kMenuRows> kMenuCells = [] {
     std::array<TMenuCursor, kMenuColumns * kMenuRows> cells{};
     std::size_t next = 0;
     for (int r = 0; r < kMenuRows; ++r)
@@ -91,8 +91,8 @@ void DrawPreviewScreen(TBitmap& screen, const TBitmap& background, const TBitmap
 void DrawCursorIcon(TBitmap& cursor, const TBitmap& sheet, std::int32_t transColor, TMenuCursor cell);
 // The page in one picture: the preview screen of sheet on background with the cursor frame,
 // showing the big icon of cell, over it where the page places it.
-void DrawPreviewWithCursor(TBitmap& screen, const TBitmap& background, const TBitmap& cursorFrame,
-                           const TBitmap& sheet, std::int32_t transColor, TMenuCursor cell);
+void DrawPreviewWithCursor(TBitmap& screen, const TBitmap& background, const TBitmap& cursorFrame, const TBitmap& sheet,
+                           std::int32_t transColor, TMenuCursor cell);
 
 // A sheet whose icons are the parts of two screen pictures under them: the small icons from
 // small, the big ones from big (at the cursor's icon positions). Same pixel format and

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "sheet/sheet_composition.h"
 #include "sheet/icon_sheet.h"
+#include "sheet/sheet_composition.h"
 #include "sheet/sheet_families.h"
 
 namespace norvaldi {

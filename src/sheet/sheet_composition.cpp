@@ -50,7 +50,8 @@ TCellPicture TSlotPicture::View() const { return {&image_, png_.HasAlpha ? &png_
 
 TComposedSheet ComposeSheet(std::span<const TSheetSlot> slots, TSheetSize size, const TComposeChoices& choices,
                             const TSlotPictureSource& pictureOf) {
-    TComposedSheet composed{BlankSheet(size.width, size.height, choices.colours.background), choices.colours.transColor};
+    TComposedSheet composed{BlankSheet(size.width, size.height, choices.colours.background),
+                            choices.colours.transColor};
     for (const TSheetSlot& slot : slots) {
         const std::shared_ptr<const TSlotPicture> picture = pictureOf(slot);
         if (picture) {

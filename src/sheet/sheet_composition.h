@@ -53,7 +53,7 @@ private:
 struct TComposeChoices {
     TSizing sizing = TSizing::Fit;
     TCellColours colours;
-    bool palette = false;                    // an 8-bit palette sheet
+    bool palette = false;                     // an 8-bit palette sheet
     int paletteColours = kMaxPaletteEntries;  // the most entries, 2 to 256
     bool dither = false;
 };

@@ -53,8 +53,8 @@ std::optional<std::uint8_t> WriteSheetFile(const TComposedSheet& composed, const
     // An .sli file gives the PNG's length before its bytes.
     TMemoryStream png;
     EncodeSheet(sheet, png, composed.transColor);
-    const std::optional<SliArrangement> arrangement = ArrangementForSheetSize(
-        static_cast<std::uint32_t>(sheet.Width()), static_cast<std::uint32_t>(sheet.Height()));
+    const std::optional<SliArrangement> arrangement =
+        ArrangementForSheetSize(static_cast<std::uint32_t>(sheet.Width()), static_cast<std::uint32_t>(sheet.Height()));
     // The family's sizes are the .sli layouts' own, so only a sheet made elsewhere lacks one.
     if (!arrangement) throw Exception("an .sli file has no arrangement for a sheet of this size");
     WriteSliFile(file, SliTitleForFileName(fileName), *arrangement, png.Bytes());

@@ -117,9 +117,11 @@ TEST_F(A5403CAPageTest, ArrowKeysMoveTheSelectedIconAndTheBaseComesBackWhereItWa
         EXPECT_EQ(Cursor(), walk.to);
         const TRect icon = a5403ca::SelectedIconRect(walk.to);
         EXPECT_EQ(PixelOf(Preview(), walk.place.x(), walk.place.y()), SheetColor(icon.Left, icon.Top));
-        EXPECT_EQ(PixelOf(Preview(), walk.place.x() + 91, walk.place.y() + 91), SheetColor(icon.Left + 91, icon.Top + 91));
+        EXPECT_EQ(PixelOf(Preview(), walk.place.x() + 91, walk.place.y() + 91),
+                  SheetColor(icon.Left + 91, icon.Top + 91));
         if (walk.from == walk.to) continue;
-        EXPECT_EQ(PixelOf(Preview(), before.Right - 1, before.Bottom - 1), SheetColor(before.Right - 1, before.Bottom - 1))
+        EXPECT_EQ(PixelOf(Preview(), before.Right - 1, before.Bottom - 1),
+                  SheetColor(before.Right - 1, before.Bottom - 1))
             << "where the icon was, the base again";
     }
 }
@@ -198,7 +200,9 @@ TEST_F(A5403CAPageTest, AOnePictureSheetPreviewsTheSelectionOverTheBaseAtEveryCe
             Form2->CursorRow = r;
             PressKey(0);
             const TRect place = a5403ca::SelectedIconOnScreen({c, r});
-            for (auto [x, y] : {std::pair{place.Left, place.Top}, {place.Right - 1, place.Bottom - 1}, {place.Left + 50, place.Top + 20}})
+            for (auto [x, y] : {std::pair{place.Left, place.Top},
+                                {place.Right - 1, place.Bottom - 1},
+                                {place.Left + 50, place.Top + 20}})
                 EXPECT_EQ(PixelOf(Preview(), x, y), SelectionColor(x, y));
             EXPECT_EQ(PixelOf(Preview(), place.Left - 1, place.Top), SheetColor(place.Left - 1, place.Top));
             EXPECT_EQ(PixelOf(Preview(), place.Left, place.Bottom), SheetColor(place.Left, place.Bottom));
@@ -257,7 +261,8 @@ TEST_F(A5403CAPageTest, TheConversionPhotographsTheA3012CAPreviewEnlarged) {
     // Its label, from (7, 25) to (46, 36) of the preview, enlarged to (244, 65) to (330, 89).
     for (int dy = 0; dy < 24; dy += 5)
         for (int dx = 0; dx < 86; dx += 7)
-            EXPECT_EQ(PixelOf(*sheet, 244 + dx, 65 + dy), PixelOf(screen, 7 + dx * 39 / 86, 25 + dy * 11 / 24)) << dx << "," << dy;
+            EXPECT_EQ(PixelOf(*sheet, 244 + dx, 65 + dy), PixelOf(screen, 7 + dx * 39 / 86, 25 + dy * 11 / 24))
+                << dx << "," << dy;
 }
 
 TEST_F(A5403CAPageTest, TheWindowAndTheWindowlessConversionAgreePixelForPixel) {
@@ -286,7 +291,8 @@ TEST_F(A5403CAPageTest, TheStyleButtonsChooseTheScreenOfTheBaseAndTheLabels) {
         EXPECT_EQ(PixelOf(*sheet, 237, 253), PixelOf(*background, 130, 140));
         // The label of cell (2, 3), from (87, 133) of the screen.
         for (int dx = 0; dx < 86; dx += 5)
-            EXPECT_EQ(PixelOf(*sheet, 430 + dx, 279 + 70), PixelOf(*background, 87 + dx * 39 / 86, 133 + 5 * 11 / 24)) << dx;
+            EXPECT_EQ(PixelOf(*sheet, 430 + dx, 279 + 70), PixelOf(*background, 87 + dx * 39 / 86, 133 + 5 * 11 / 24))
+                << dx;
     }
 }
 
@@ -305,7 +311,8 @@ TEST_F(A5403CAPageTest, AfterTheConversionTheA3012CAPageShowsTheSheetWithTheCurs
     EXPECT_EQ(PixelOf(Preview(), 74, 88), PixelOf(preview5403, 74, 88)) << "the A5403CA preview is not redrawn";
     PressKey(0);
     EXPECT_EQ(PixelOf(Preview(), 0, 0), SheetColor(0, 0)) << "a key draws the A3012CA sheet with the A5403CA geometry";
-    EXPECT_EQ(PixelOf(Preview(), 200, 50), PixelOf(preview5403, 200, 50)) << "beyond the A3012CA sheet the preview keeps what it held";
+    EXPECT_EQ(PixelOf(Preview(), 200, 50), PixelOf(preview5403, 200, 50))
+        << "beyond the A3012CA sheet the preview keeps what it held";
 }
 
 TEST_F(A5403CAPageTest, CancellingEitherDialogSavesNothing) {
@@ -324,7 +331,8 @@ TEST_F(A5403CAPageTest, CancellingEitherDialogSavesNothing) {
     EXPECT_FALSE(Form1->Stopped) << "nothing was tagged";
     EXPECT_FALSE(Form2->ImageCursor->isHidden());
     EXPECT_EQ(Cursor(), (TMenuCursor{2, 3}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "only the A3012CA sheet";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+        << "only the A3012CA sheet";
 }
 
 TEST_F(A5403CAPageTest, AConversionOfAFileThatIsNoPNGBuildsNothing) {

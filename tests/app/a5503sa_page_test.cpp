@@ -155,9 +155,9 @@ TEST_F(A5503SAPageTest, AnSliGridShowsNineIconsWithTheCentreSelected) {
 
 TEST_F(A5503SAPageTest, ArrowKeysWalkTheGridInReadingAndColumnOrderWithWraps) {
     Load(WriteSliSheet("grid.sli", 480, 258));
-    const std::vector<Walk> walks = {
-        {{1, 1}, VK_RIGHT, {2, 1}}, {{2, 1}, VK_RIGHT, {0, 2}}, {{2, 2}, VK_RIGHT, {0, 0}}, {{0, 0}, VK_LEFT, {2, 2}},
-        {{1, 2}, VK_DOWN, {2, 0}},  {{0, 0}, VK_UP, {2, 2}},    {{2, 0}, VK_LEFT, {1, 0}},  {{0, 1}, 'Q', {0, 1}}};
+    const std::vector<Walk> walks = {{{1, 1}, VK_RIGHT, {2, 1}}, {{2, 1}, VK_RIGHT, {0, 2}}, {{2, 2}, VK_RIGHT, {0, 0}},
+                                     {{0, 0}, VK_LEFT, {2, 2}},  {{1, 2}, VK_DOWN, {2, 0}},  {{0, 0}, VK_UP, {2, 2}},
+                                     {{2, 0}, VK_LEFT, {1, 0}},  {{0, 1}, 'Q', {0, 1}}};
     for (const Walk& walk : walks) {
         PlaceCursor(walk.from);
         EXPECT_EQ(Press(walk.key), walk.key) << "only the one-icon sheet swallows keys";
@@ -344,12 +344,22 @@ TEST_F(A5503SAConversionTest, APngGridBecomesAnSliFileAroundItsUnchangedBytes) {
 
     const Bytes sli = testing::ReadBytes(dir.File("pic.sli"));
     ASSERT_EQ(sli.size(), 91 + png.size());
-    EXPECT_EQ(Bytes(sli.begin(), sli.begin() + 59),
-              testing::Concat({BytesOf("SANYO-DLDATA"), {0, 0, 0, 20}, BytesOf("DLDH"), {0, 4}, Zeros(10),
-                               BytesOf("Qemo software"), Zeros(3), {0, 0, 0, 11}, BytesOf("TITL"), BytesOf("pic")}));
-    EXPECT_EQ(Bytes(sli.begin() + 59, sli.begin() + 91),
-              testing::Concat({{0, 0, 0, 24}, BytesOf("DLIH"), BytesOf("SANYO-ICD001"), {2, 1, 0, 0},
-                               BlockLength(png.size()), BytesOf("DLID")}));
+    EXPECT_EQ(Bytes(sli.begin(), sli.begin() + 59), testing::Concat({BytesOf("SANYO-DLDATA"),
+                                                                     {0, 0, 0, 20},
+                                                                     BytesOf("DLDH"),
+                                                                     {0, 4},
+                                                                     Zeros(10),
+                                                                     BytesOf("Qemo software"),
+                                                                     Zeros(3),
+                                                                     {0, 0, 0, 11},
+                                                                     BytesOf("TITL"),
+                                                                     BytesOf("pic")}));
+    EXPECT_EQ(Bytes(sli.begin() + 59, sli.begin() + 91), testing::Concat({{0, 0, 0, 24},
+                                                                          BytesOf("DLIH"),
+                                                                          BytesOf("SANYO-ICD001"),
+                                                                          {2, 1, 0, 0},
+                                                                          BlockLength(png.size()),
+                                                                          BytesOf("DLID")}));
     EXPECT_EQ(Bytes(sli.begin() + 91, sli.end()), png);
 
     EXPECT_EQ(Form2->WorkBitmap->Width(), 480) << "the PNG replaced the sheet";
@@ -368,7 +378,8 @@ TEST_F(A5503SAConversionTest, EachSheetSizeGetsItsArrangementBytes) {
         Convert(WriteSheet("s.png", size.width, size.height), "s.sli");
         const Bytes sli = testing::ReadBytes(dir.File("s.sli"));
         ASSERT_GT(sli.size(), 79u);
-        EXPECT_EQ((std::array{sli[77], sli[78]}), (std::array{size.first, size.second})) << size.width << "x" << size.height;
+        EXPECT_EQ((std::array{sli[77], sli[78]}), (std::array{size.first, size.second}))
+            << size.width << "x" << size.height;
     }
 }
 

@@ -40,10 +40,8 @@ bool IsControlRole(QAccessible::Role role) {
         case QAccessible::List:
         case QAccessible::ListItem:
         case QAccessible::Grouping:
-        case QAccessible::PageTab:
-            return true;
-        default:
-            return false;
+        case QAccessible::PageTab: return true;
+        default: return false;
     }
 }
 

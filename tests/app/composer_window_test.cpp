@@ -10,10 +10,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QGroupBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSpinBox>
@@ -42,8 +42,10 @@ std::string WritePicture(const testing::TempDir& dir, int number) {
     picture.SetSize(17 + 13 * (number % 5), 11 + 7 * (number % 4));
     for (int y = 0; y < picture.Height(); ++y)
         for (int x = 0; x < picture.Width(); ++x)
-            picture.Canvas().SetPixel(x, y, RGB(static_cast<std::uint8_t>(40 * number + 9 * x),
-                                                static_cast<std::uint8_t>(200 - 6 * y), static_cast<std::uint8_t>(31 * number)));
+            picture.Canvas().SetPixel(
+                x, y,
+                RGB(static_cast<std::uint8_t>(40 * number + 9 * x), static_cast<std::uint8_t>(200 - 6 * y),
+                    static_cast<std::uint8_t>(31 * number)));
     const std::string name = dir.File("picture" + std::to_string(number) + ".png");
     testing::SavePng(picture, name);
     return name;
@@ -260,9 +262,9 @@ TEST_F(ComposerWindowTest, EverySlotAndControlHasANameInBothLanguagesAndRoomForI
 struct SameFileCase {
     std::string name;
     TSheetFamily family;
-    int icons;                          // the A5503SA sheet's entry in the icons box; -1 elsewhere
-    std::string output;                 // its extension decides between PNG and .sli
-    std::vector<std::string> options;   // compose's options for what choose sets in the window
+    int icons;                         // the A5503SA sheet's entry in the icons box; -1 elsewhere
+    std::string output;                // its extension decides between PNG and .sli
+    std::vector<std::string> options;  // compose's options for what choose sets in the window
     std::function<void(TSheetComposerWindow&)> choose;
 };
 
@@ -270,7 +272,10 @@ void PrintTo(const SameFileCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<SameFileCase> kSameFileCases = {
     {"a3012ca_fit", TSheetFamily::A3012CA, -1, "icons.png", {"--fit"}, [](TSheetComposerWindow&) {}},
-    {"a3012ca_fill_palette_transparent", TSheetFamily::A3012CA, -1, "icons.png",
+    {"a3012ca_fill_palette_transparent",
+     TSheetFamily::A3012CA,
+     -1,
+     "icons.png",
      {"--fill", "--transparent", "0x0080FF", "--colors", "24", "--dither"},
      [](TSheetComposerWindow& w) {
          w.ComboSizing->setCurrentIndex(static_cast<int>(TSizing::Fill));
@@ -280,13 +285,21 @@ const std::vector<SameFileCase> kSameFileCases = {
          w.SpinColours->setValue(24);
          w.CheckDither->setChecked(true);
      }},
-    {"a5403ca_stretch_background", TSheetFamily::A5403CA, -1, "icons.png", {"--stretch", "--background", "0x204060"},
+    {"a5403ca_stretch_background",
+     TSheetFamily::A5403CA,
+     -1,
+     "icons.png",
+     {"--stretch", "--background", "0x204060"},
      [](TSheetComposerWindow& w) {
          w.ComboSizing->setCurrentIndex(static_cast<int>(TSizing::Stretch));
          w.EditBackground->setText(QStringLiteral("#604020"));
          QTest::keyClick(w.EditBackground, Qt::Key_Return);
      }},
-    {"a5503sa_grid_sli_pixel_art", TSheetFamily::A5503SA, 2, "grid.sli", {"--pixel-art", "--palette"},
+    {"a5503sa_grid_sli_pixel_art",
+     TSheetFamily::A5503SA,
+     2,
+     "grid.sli",
+     {"--pixel-art", "--palette"},
      [](TSheetComposerWindow& w) {
          w.ComboSizing->setCurrentIndex(static_cast<int>(TSizing::PixelArt));
          w.CheckPalette->setChecked(true);
@@ -339,7 +352,8 @@ TEST_P(ComposerSameFileTest, TheWindowSavesTheFileComposeWritesAndPreviewsItAsPr
     ASSERT_EQ(shown.Width(), expected.Width());
     ASSERT_EQ(shown.Height(), expected.Height());
     for (int y = 0; y < shown.Height(); ++y)
-        for (int x = 0; x < shown.Width(); ++x) ASSERT_EQ(PixelOf(shown, x, y), PixelOf(expected, x, y)) << x << "," << y;
+        for (int x = 0; x < shown.Width(); ++x)
+            ASSERT_EQ(PixelOf(shown, x, y), PixelOf(expected, x, y)) << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ComposerSameFileTest, ::testing::ValuesIn(kSameFileCases),

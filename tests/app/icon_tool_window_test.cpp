@@ -1,6 +1,6 @@
 #include <filesystem>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QGroupBox>
@@ -19,10 +19,10 @@
 #include "icontool/icon_tool_window.h"
 #include "platform/palette.h"
 #include "png/image.h"
-#include "support/png_test_file.h"
 #include "sheet/icon_sheet.h"
 #include "support/peak_memory.h"
 #include "support/png_chunks.h"
+#include "support/png_test_file.h"
 #include "support/qt_printers.h"
 #include "support/scripted_modals.h"
 #include "support/temp_dir.h"
@@ -75,15 +75,21 @@ TEST_F(IconToolWindowTest, PagesAndTheirClientSizes) {
 }
 
 TEST_F(IconToolWindowTest, ControlsSitWhereTheLayoutPutsThem) {
-    const std::vector<std::pair<QWidget*, QRect>> places = {
-        {Form2->ButtonLoad3012, {145, 5, 75, 25}},   {Form2->GroupOne3012, {145, 85, 165, 85}},
-        {Form2->EditOneSmall, {35, 15, 100, 20}},    {Form2->ButtonOne3012, {80, 55, 75, 20}},
-        {Form2->RadioButton2, {225, 18, 90, 12}},    {Form2->Image5403, {5, 5, 240, 320}},
-        {Form2->ButtonConv5403, {10, 20, 110, 25}},  {Form2->GroupOne5403, {255, 200, 130, 125}},
-        {Form2->ButtonOne5403, {45, 95, 75, 20}},    {Form2->ButtonConv5503, {250, 40, 75, 25}},
-        {Form2->Edit3012, {0, 0, 0, 0}},             {Form2->Edit5403, {0, 0, 0, 0}},
-        {Form2->Edit5503, {0, 0, 0, 0}}};
-    for (const auto& [control, place] : places) EXPECT_EQ(control->geometry(), place) << control->metaObject()->className();
+    const std::vector<std::pair<QWidget*, QRect>> places = {{Form2->ButtonLoad3012, {145, 5, 75, 25}},
+                                                            {Form2->GroupOne3012, {145, 85, 165, 85}},
+                                                            {Form2->EditOneSmall, {35, 15, 100, 20}},
+                                                            {Form2->ButtonOne3012, {80, 55, 75, 20}},
+                                                            {Form2->RadioButton2, {225, 18, 90, 12}},
+                                                            {Form2->Image5403, {5, 5, 240, 320}},
+                                                            {Form2->ButtonConv5403, {10, 20, 110, 25}},
+                                                            {Form2->GroupOne5403, {255, 200, 130, 125}},
+                                                            {Form2->ButtonOne5403, {45, 95, 75, 20}},
+                                                            {Form2->ButtonConv5503, {250, 40, 75, 25}},
+                                                            {Form2->Edit3012, {0, 0, 0, 0}},
+                                                            {Form2->Edit5403, {0, 0, 0, 0}},
+                                                            {Form2->Edit5503, {0, 0, 0, 0}}};
+    for (const auto& [control, place] : places)
+        EXPECT_EQ(control->geometry(), place) << control->metaObject()->className();
     EXPECT_EQ(Form2->ButtonLoad3012->text(), QStringLiteral("読み込み(&L)"));
     EXPECT_EQ(Form2->ButtonConv5403->text(), QStringLiteral("A5403CA用へ変換"));
     EXPECT_EQ(Form2->LabelOneBase->buddy(), Form2->EditOneBase);
@@ -106,9 +112,9 @@ TEST_F(IconToolWindowTest, TheOpenDialogStartsInTheFolderOfTheFirstArgument) {
 
 TEST_F(IconToolWindowTest, BrowseButtonsFillTheirEditsAndACancelChangesNothing) {
     const std::vector<std::pair<QPushButton*, QLineEdit*>> pairs = {{Form2->ButtonOneSmall, Form2->EditOneSmall},
-                                                                     {Form2->ButtonOneBig, Form2->EditOneBig},
-                                                                     {Form2->ButtonOneBase, Form2->EditOneBase},
-                                                                     {Form2->ButtonOneSel, Form2->EditOneSel}};
+                                                                    {Form2->ButtonOneBig, Form2->EditOneBig},
+                                                                    {Form2->ButtonOneBase, Form2->EditOneBase},
+                                                                    {Form2->ButtonOneSel, Form2->EditOneSel}};
     for (const auto& [button, edit] : pairs) {
         modals.ChooseFiles({"/pictures/chosen.png"});
         button->click();
@@ -150,7 +156,8 @@ TEST_F(IconToolWindowTest, ALoadedSheetShowsTheSmallIconsOnTheScreenAndTheBigOne
             const TRect place = a3012ca::SmallIconOnScreen(c, r);
             const TRect source = a3012ca::SmallIconRect(c, r);
             for (auto [dx, dy] : {std::pair{0, 0}, {37, 24}, {12, 7}})
-                EXPECT_EQ(PixelOf(Preview(), place.Left + dx, place.Top + dy), SheetColor(source.Left + dx, source.Top + dy))
+                EXPECT_EQ(PixelOf(Preview(), place.Left + dx, place.Top + dy),
+                          SheetColor(source.Left + dx, source.Top + dy))
                     << c << "," << r;
         }
     }
@@ -166,16 +173,17 @@ TEST_F(IconToolWindowTest, ArrowKeysWalkTheGridWithWrapAround) {
         int key;
         TMenuCursor to;
     };
-    const std::vector<Walk> walks = {
-        {{2, 3}, VK_RIGHT, {0, 0}}, {{0, 0}, VK_LEFT, {2, 3}}, {{2, 3}, VK_DOWN, {0, 0}}, {{0, 0}, VK_UP, {2, 3}},
-        {{0, 2}, VK_LEFT, {2, 1}},  {{1, 0}, VK_UP, {0, 3}},   {{0, 3}, VK_DOWN, {1, 0}}, {{2, 1}, VK_RIGHT, {0, 2}},
-        {{1, 1}, 'A', {1, 1}},      {{1, 2}, 0, {1, 2}}};
+    const std::vector<Walk> walks = {{{2, 3}, VK_RIGHT, {0, 0}}, {{0, 0}, VK_LEFT, {2, 3}},  {{2, 3}, VK_DOWN, {0, 0}},
+                                     {{0, 0}, VK_UP, {2, 3}},    {{0, 2}, VK_LEFT, {2, 1}},  {{1, 0}, VK_UP, {0, 3}},
+                                     {{0, 3}, VK_DOWN, {1, 0}},  {{2, 1}, VK_RIGHT, {0, 2}}, {{1, 1}, 'A', {1, 1}},
+                                     {{1, 2}, 0, {1, 2}}};
     for (const Walk& walk : walks) {
         Form2->CursorCol = walk.from.Col;
         Form2->CursorRow = walk.from.Row;
         PressKey(walk.key);
         EXPECT_EQ((TMenuCursor{Form2->CursorCol, Form2->CursorRow}), walk.to) << walk.key;
-        EXPECT_EQ(Form2->ImageCursor->pos(), QPoint(5 + a3012ca::kCursorX[walk.to.Col], 5 + a3012ca::kCursorY[walk.to.Row]));
+        EXPECT_EQ(Form2->ImageCursor->pos(),
+                  QPoint(5 + a3012ca::kCursorX[walk.to.Col], 5 + a3012ca::kCursorY[walk.to.Row]));
         const TRect big = a3012ca::BigIconRect(walk.to.Col, walk.to.Row);
         EXPECT_EQ(PixelOf(Cursor(), 2, 2), SheetColor(big.Left, big.Top));
     }
@@ -222,7 +230,8 @@ TEST_F(IconToolWindowTest, TheStyleIsReadAtLoadTime) {
     EXPECT_EQ(PixelOf(Preview(), 130, 140), PixelOf(Form2->Image2->Picture(), 130, 140));
     LoadA3012Sheet(sheet);
     EXPECT_EQ(PixelOf(Preview(), 130, 140), PixelOf(Form2->Image1->Picture(), 130, 140));
-    EXPECT_EQ(PixelOf(Preview(), label.Left, label.Top + 1), PixelOf(Form2->Image1->Picture(), label.Left, label.Top + 1));
+    EXPECT_EQ(PixelOf(Preview(), label.Left, label.Top + 1),
+              PixelOf(Form2->Image1->Picture(), label.Left, label.Top + 1));
 }
 
 TEST_F(IconToolWindowTest, AFileThatCannotBeLoadedLeavesThePreviewAndTheCursorAsTheyWere) {
@@ -270,7 +279,8 @@ TEST_F(IconToolWindowTest, ClicksFocusTheKeyReceiverOnlyWhileASheetIsShown) {
 
 // --- saving sheets ---
 
-class SheetNameTest : public IconToolWindowTest, public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
+class SheetNameTest : public IconToolWindowTest,
+                      public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
 
 TEST_P(SheetNameTest, TheSavedNameEndsInPng) {
     const auto& [typed, saved] = GetParam();
@@ -285,12 +295,14 @@ TEST_P(SheetNameTest, TheSavedNameEndsInPng) {
     const TFileDialogRequest& asked = modals.fileDialogs.back();
     EXPECT_EQ(asked.title, "保存");
     EXPECT_EQ(asked.fileName, "*.png");
-    EXPECT_EQ(asked.options, ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofNoReadOnlyReturn | ofEnableSizing);
+    EXPECT_EQ(asked.options,
+              ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofNoReadOnlyReturn | ofEnableSizing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SheetNameTest,
                          ::testing::Values(std::pair{"icon", "icon.png"}, std::pair{"icon.PNG", "icon.PNG"},
-                                           std::pair{"icon.bmp", "icon.bmp.png"}, std::pair{"a.b/icon", "a.b/icon.png"}));
+                                           std::pair{"icon.bmp", "icon.bmp.png"},
+                                           std::pair{"a.b/icon", "a.b/icon.png"}));
 
 TEST_F(IconToolWindowTest, ACancelledSaveWritesNothingAndTagsNothing) {
     TBitmap sheet;

@@ -28,8 +28,8 @@
 #include "app/icon_tool_fixture.h"
 #include "app/main_window.h"
 #include "desktop/application.h"
-#include "desktop/picture_control.h"
 #include "desktop/file_names.h"
+#include "desktop/picture_control.h"
 #include "desktop/uniform_list_view.h"
 #include "icontool/icon_tool_window.h"
 #include "support/application_environment.h"
@@ -66,7 +66,9 @@ public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
         previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {bytes, saved_.rlim_max};
+        struct rlimit limit {
+            bytes, saved_.rlim_max
+        };
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     ~FileSizeLimit() {
@@ -127,7 +129,8 @@ protected:
     // Runs action nested inside whatever handles pending messages next once ready() holds
     // (asked whenever messages are handled): a batch handles them after every chunk of a file,
     // so this is a person's click while a file is converted.
-    void DuringConversion(std::function<void()> action, std::function<bool()> ready = [] { return true; }) {
+    void DuringConversion(
+        std::function<void()> action, std::function<bool()> ready = [] { return true; }) {
         QTimer::singleShot(0, Form1, [this, action, ready] {
             if (!ready()) return DuringConversion(action, ready);
             action();
@@ -254,9 +257,9 @@ TEST_F(MainWindowTest, HelpAndAWrongCommandLineAreAnsweredWithoutADisplay) {
 
 TEST_F(MainWindowTest, KindListIndexIsTheKindCode) {
     const std::vector<std::string> items = {
-        "自動判別",           "アイコン(A3012CA)", "アイコン(A5302CA)", "アイコン(A5401CA)", "アイコン(W21H)",
+        "自動判別",          "アイコン(A3012CA)", "アイコン(A5302CA)", "アイコン(A5401CA)", "アイコン(W21H)",
         "アイコン(A5403CA)", "アイコン(A5406CA)", "アイコン(A5407CA)", "アイコン(W22H)",    "アイコン(PENCK)",
-        "フレーム",           "スタンプ",           "普通のPNG",
+        "フレーム",          "スタンプ",          "普通のPNG",
     };
     ASSERT_EQ(Form1->ComboKind->count(), static_cast<int>(items.size()));
     for (int index = 0; index < Form1->ComboKind->count(); ++index) {
@@ -366,9 +369,9 @@ TEST_F(MainWindowTest, ATallerWindowGivesTheRoomToTheList) {
 
 TEST_F(MainWindowTest, TabWalksTheControlsInTheirOrder) {
     ASSERT_NO_FATAL_FAILURE(ShowActive());
-    const std::vector<QWidget*> order = {Form1->ListBox,        Form1->ButtonAdd,      Form1->ButtonDelete,
-                                         Form1->ButtonTool,     Form1->ComboKind,      Form1->CheckCopyright,
-                                         Form1->ButtonConvert, Form1->Log,            Form1->ListBox};
+    const std::vector<QWidget*> order = {Form1->ListBox,       Form1->ButtonAdd, Form1->ButtonDelete,
+                                         Form1->ButtonTool,    Form1->ComboKind, Form1->CheckCopyright,
+                                         Form1->ButtonConvert, Form1->Log,       Form1->ListBox};
     order.front()->setFocus();
     for (std::size_t i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -690,8 +693,7 @@ TEST_F(MainWindowTest, DeleteDuringTheBatchSparesTheEntriesThatFailed) {
     StartWith({a, c, b});
     // B fails and C is converted before the user deletes what is selected, while A waits for
     // its turn: B is no longer selected by then and stays, C is gone anyway.
-    DuringConversion([] { Click(Form1->ButtonDelete); },
-                     [&] { return Contains(testing::ReadBytes(c), "norvaldi"); });
+    DuringConversion([] { Click(Form1->ButtonDelete); }, [&] { return Contains(testing::ReadBytes(c), "norvaldi"); });
 
     Click(Form1->ButtonConvert);
 

@@ -31,7 +31,8 @@ std::string WriteKeyedSheet(const testing::TempDir& dir, const std::string& name
     sheet.SetPixelFormat(pf8bit);
     std::vector<TPaletteEntry> entries(16);
     for (int i = 0; i < 16; ++i) {
-        entries[static_cast<std::size_t>(i)] = TPaletteEntry{static_cast<std::uint8_t>(i * 16), 40, static_cast<std::uint8_t>(200 - i), 0};
+        entries[static_cast<std::size_t>(i)] =
+            TPaletteEntry{static_cast<std::uint8_t>(i * 16), 40, static_cast<std::uint8_t>(200 - i), 0};
     }
     sheet.SetPalette(CreatePalette(entries.data(), 16));
     sheet.SetSize(width, height);
@@ -43,7 +44,7 @@ std::string WriteKeyedSheet(const testing::TempDir& dir, const std::string& name
 
 struct PreviewCase {
     std::string name;
-    Page page;                    // where the window shows the sheet
+    Page page;  // where the window shows the sheet
     std::string (*write)(const testing::TempDir& dir);
     std::vector<std::string> options;
     std::optional<TMenuCursor> cell;  // moved to on the page as --cell asks
@@ -53,19 +54,47 @@ struct PreviewCase {
 void PrintTo(const PreviewCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<PreviewCase> kPreviewCases = {
-    {"a3012ca_keyed", kPage3012, [](const testing::TempDir& d) { return WriteKeyedSheet(d, "a.png", 162, 248); }, {}, {}},
-    {"a3012ca_abstract_last_cell", kPage3012, [](const testing::TempDir& d) { return testing::WritePatternSheet(d, "a.png"); },
-     {"--abstract", "--cell", "2,3"}, TMenuCursor{2, 3}, true},
-    {"a5403ca", kPage5403, [](const testing::TempDir& d) { return testing::WritePatternSheet(d, "a.png", 519, 371); }, {}, {}},
-    {"a5403ca_keyed_cell", kPage5403, [](const testing::TempDir& d) { return WriteKeyedSheet(d, "a.png", 519, 371); },
-     {"--cell=0,3"}, TMenuCursor{0, 3}},
-    {"a3012ca_sheet_as_a5403ca", kPage5403, [](const testing::TempDir& d) { return testing::WritePatternSheet(d, "a.png"); },
-     {"--family", "A5403CA"}, {}},
-    {"a5503sa_grid_sli", kPage5503, [](const testing::TempDir& d) { return testing::WritePatternSli(d, "grid.sli", 480, 258); },
-     {"--cell", "2,0"}, TMenuCursor{2, 0}},
-    {"a5503sa_one_icon_sli", kPage5503, [](const testing::TempDir& d) { return testing::WritePatternSli(d, "one.sli", 320, 86); }, {}, {}},
-    {"a5503sa_cross_corner", kPage5503, [](const testing::TempDir& d) { return testing::WritePatternSheet(d, "x.png", 480, 172); },
-     {"--cell", "0,0"}, TMenuCursor{0, 0}},
+    {"a3012ca_keyed",
+     kPage3012,
+     [](const testing::TempDir& d) { return WriteKeyedSheet(d, "a.png", 162, 248); },
+     {},
+     {}},
+    {"a3012ca_abstract_last_cell",
+     kPage3012,
+     [](const testing::TempDir& d) { return testing::WritePatternSheet(d, "a.png"); },
+     {"--abstract", "--cell", "2,3"},
+     TMenuCursor{2, 3},
+     true},
+    {"a5403ca",
+     kPage5403,
+     [](const testing::TempDir& d) { return testing::WritePatternSheet(d, "a.png", 519, 371); },
+     {},
+     {}},
+    {"a5403ca_keyed_cell",
+     kPage5403,
+     [](const testing::TempDir& d) { return WriteKeyedSheet(d, "a.png", 519, 371); },
+     {"--cell=0,3"},
+     TMenuCursor{0, 3}},
+    {"a3012ca_sheet_as_a5403ca",
+     kPage5403,
+     [](const testing::TempDir& d) { return testing::WritePatternSheet(d, "a.png"); },
+     {"--family", "A5403CA"},
+     {}},
+    {"a5503sa_grid_sli",
+     kPage5503,
+     [](const testing::TempDir& d) { return testing::WritePatternSli(d, "grid.sli", 480, 258); },
+     {"--cell", "2,0"},
+     TMenuCursor{2, 0}},
+    {"a5503sa_one_icon_sli",
+     kPage5503,
+     [](const testing::TempDir& d) { return testing::WritePatternSli(d, "one.sli", 320, 86); },
+     {},
+     {}},
+    {"a5503sa_cross_corner",
+     kPage5503,
+     [](const testing::TempDir& d) { return testing::WritePatternSheet(d, "x.png", 480, 172); },
+     {"--cell", "0,0"},
+     TMenuCursor{0, 0}},
 };
 
 class PreviewCommandPageTest : public testing::IconToolFixture, public ::testing::WithParamInterface<PreviewCase> {

@@ -46,7 +46,8 @@ QString Caption(const QGroupBox* group) { return group->title(); }
 QString Caption(const QLabel* label) { return label->text(); }
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-const char* const kModels[] = {"A3012CA", "A5302CA", "A5401CA", "W21H", "A5403CA", "A5406CA", "A5407CA", "W22H", "PENCK"};
+const char* const kModels[] = {"A3012CA", "A5302CA", "A5401CA", "W21H", "A5403CA",
+                               "A5406CA", "A5407CA", "W22H",    "PENCK"};
 
 class WindowTextsTest : public ::testing::Test {
 protected:
@@ -118,11 +119,10 @@ protected:
 
             {"icon tool title", [] { return Form2->windowTitle(); }, "Icon Tool", "Icon Tool"},
             {"pages' accessible name", [] { return Form2->PageControl->accessibleName(); }, "Handsets", "機種"},
-            {"small picture's browse button",
-             [] { return Form2->ButtonOneSmall->accessibleName(); }, "Browse for the small picture",
-             "小アイコンの画像を参照"},
-            {"A5503SA preview's accessible name", [] { return Form2->Image5503->accessibleName(); },
-             "A5503SA preview", "A5503SAのプレビュー"},
+            {"small picture's browse button", [] { return Form2->ButtonOneSmall->accessibleName(); },
+             "Browse for the small picture", "小アイコンの画像を参照"},
+            {"A5503SA preview's accessible name", [] { return Form2->Image5503->accessibleName(); }, "A5503SA preview",
+             "A5503SAのプレビュー"},
             {"ButtonLoad3012", [] { return Caption(Form2->ButtonLoad3012); }, "&Load", "読み込み(&L)"},
             {"GroupOne3012", [] { return Caption(Form2->GroupOne3012); }, "Sheet from p&ictures", "一枚絵(&I)"},
             {"LabelOneSmall", [] { return Caption(Form2->LabelOneSmall); }, "&Small", "小(&S)"},
@@ -180,8 +180,8 @@ protected:
         }
         for (int page = 0; page < 3; ++page) {
             const QString model = QStringList{"A3012CA", "A5403CA", "A5503SA"}[page];
-            texts.push_back({"page " + std::to_string(page), [page] { return Form2->PageControl->tabText(page); },
-                             model, model});
+            texts.push_back(
+                {"page " + std::to_string(page), [page] { return Form2->PageControl->tabText(page); }, model, model});
         }
         return texts;
     }

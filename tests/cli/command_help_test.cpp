@@ -43,11 +43,11 @@ const std::string kSheetSynopsis =
     "       norvaldi-cli sheet a3012ca-to-a5403ca [--abstract] SHEET.png OUT.png\n";
 
 // The tag command's kinds and the statuses it ends with, which only its help explains.
-const std::vector<std::string> kTagMentions = {"auto", "a3012ca", "w31h", "frame", "stamp", "png",
-                                               "18 the file ends\n       inside a chunk"};
+const std::vector<std::string> kTagMentions = {
+    "auto", "a3012ca", "w31h", "frame", "stamp", "png", "18 the file ends\n       inside a chunk"};
 const std::vector<std::string> kSliMentions = {"480 x 172  five icons in a cross\n"};
-const std::vector<std::string> kEncodeMentions = {"--level N",   "--filter F",        "--interlace",   "--gray",
-                                                  "--idat-size N", "--alpha ALPHA.bmp", "--trans COLOR", "--bg COLOR",
+const std::vector<std::string> kEncodeMentions = {"--level N",      "--filter F",        "--interlace",   "--gray",
+                                                  "--idat-size N",  "--alpha ALPHA.bmp", "--trans COLOR", "--bg COLOR",
                                                   "--comment TEXT", "--gamma G"};
 
 std::vector<std::string> WithMentions(std::vector<std::string> first, const std::vector<std::string>& second) {
@@ -106,8 +106,8 @@ TEST_P(CommandHelp, PrintsTheUsageAndTouchesNoFile) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandHelp,
     ::testing::Values(
-        CommandHelpCase{{"--help", "FILE"}, "", kTagSynopsis,
-                        WithMentions(kTagMentions, {"\n       norvaldi-cli --version\n"})},
+        CommandHelpCase{
+            {"--help", "FILE"}, "", kTagSynopsis, WithMentions(kTagMentions, {"\n       norvaldi-cli --version\n"})},
         CommandHelpCase{{"-h", "FILE"}, "", kTagSynopsis, kTagMentions},
         CommandHelpCase{{"tag", "--help", "FILE"}, "tag", kTagSynopsis, kTagMentions},
         CommandHelpCase{{"tag", "--kind", "1", "--help", "FILE"}, "tag", kTagSynopsis, kTagMentions},
@@ -119,14 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
         CommandHelpCase{{"sli", "unpack", "-h"}, "sli", kSliSynopsis, kSliMentions},
         CommandHelpCase{{"decode", "--help"}, "decode", kDecodeSynopsis, {}},
         CommandHelpCase{{"decode", "-", "-", "-h"}, "decode", kDecodeSynopsis, {}},
-        CommandHelpCase{{"encode", "--help"}, "encode", "Usage: norvaldi-cli encode IN.bmp OUT.png [OPTION...]\n",
-                        kEncodeMentions},
+        CommandHelpCase{
+            {"encode", "--help"}, "encode", "Usage: norvaldi-cli encode IN.bmp OUT.png [OPTION...]\n", kEncodeMentions},
         CommandHelpCase{{"sheet", "--help"}, "sheet", kSheetSynopsis, {}},
         CommandHelpCase{{"sheet", "a5403ca", "--help"}, "sheet", kSheetSynopsis, {}},
         CommandHelpCase{{"compose", "--help"}, "compose", kComposeSynopsis, {}},
         CommandHelpCase{{"compose", "a5503sa", "--normal", "FILE", "-h"}, "compose", kComposeSynopsis, {}},
-        CommandHelpCase{{"preview", "--help"}, "preview",
-                        "Usage: norvaldi-cli preview SHEET.png|FILE.sli OUT.png [OPTION...]\n", {}},
+        CommandHelpCase{{"preview", "--help"},
+                        "preview",
+                        "Usage: norvaldi-cli preview SHEET.png|FILE.sli OUT.png [OPTION...]\n",
+                        {}},
         CommandHelpCase{{"info", "-h"}, "info", "Usage: norvaldi-cli info [--json] FILE...\n", {}}));
 
 TEST(ProgramHelp, ListsEveryCommandsSynopsisThenEveryCommandsPart) {

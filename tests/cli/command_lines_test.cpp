@@ -126,31 +126,32 @@ TEST(ComposeCommandLine, TheOptionsBesidesTheListsSetTheChoices) {
 }
 
 TEST(ComposeCommandLine, WrongCommandLinesAreUsageErrors) {
-    ExpectUsageErrors(ReadComposeCommandLine,
-                      {
-                          {{}, "compose needs a family of sheets: a3012ca, a5403ca, a5503sa"},
-                          {{"a9999", "out.png"}, "unknown family of sheets \"a9999\""},
-                          {{"a3012ca", "--sel", "s", "out.png"}, "unknown option \"--sel\""},
-                          {{"a5403ca", "--base", "b", "--sel"}, "--sel needs files or a folder"},
-                          {{"a5403ca", "--base", "--selected", "s", "out.png"}, "--base needs files or a folder"},
-                          {{"a5503sa", "--fit"}, "compose needs pictures and an output file"},
-                          {{"a5503sa", "out.png", "--normal", "n", "--", "two.png"},
-                           "compose takes one output file, the last file on the command line"},
-                          {{"a3012ca", "--small", "s", "--big", "b", "out.sli"}, "only A5503SA sheets go into .sli files"},
-                          {{"a5503sa", "--fit", "--fill"}, "--fit, --fill and --stretch exclude each other"},
-                          {{"a5503sa", "--stretch", "--fit"}, "--fit, --fill and --stretch exclude each other"},
-                          {{"a5503sa", "--fill", "--pixel-art"},
-                           "--pixel-art pads as --fit does; it goes with neither --fill nor --stretch"},
-                          {{"a5503sa", "--pixel-art", "--stretch"},
-                           "--pixel-art pads as --fit does; it goes with neither --fill nor --stretch"},
-                          {{"a5503sa", "--fit", "--pixel-art", "--fill"}, "--fit, --fill and --stretch exclude each other"},
-                          {{"a5503sa", "--palette=yes"}, "--palette takes no value"},
-                          {{"a5503sa", "--transparent"}, "--transparent takes -1 or 0xBBGGRR"},
-                          {{"a5503sa", "--transparent", "index:3"}, "--transparent takes -1 or 0xBBGGRR"},
-                          {{"a5503sa", "--background=0x1000000"}, "--background takes -1 or 0xBBGGRR"},
-                          {{"a5503sa", "--colors", "257"}, "--colors takes 2 to 256"},
-                          {{"a5503sa", "--colors"}, "--colors takes 2 to 256"},
-                      });
+    ExpectUsageErrors(
+        ReadComposeCommandLine,
+        {
+            {{}, "compose needs a family of sheets: a3012ca, a5403ca, a5503sa"},
+            {{"a9999", "out.png"}, "unknown family of sheets \"a9999\""},
+            {{"a3012ca", "--sel", "s", "out.png"}, "unknown option \"--sel\""},
+            {{"a5403ca", "--base", "b", "--sel"}, "--sel needs files or a folder"},
+            {{"a5403ca", "--base", "--selected", "s", "out.png"}, "--base needs files or a folder"},
+            {{"a5503sa", "--fit"}, "compose needs pictures and an output file"},
+            {{"a5503sa", "out.png", "--normal", "n", "--", "two.png"},
+             "compose takes one output file, the last file on the command line"},
+            {{"a3012ca", "--small", "s", "--big", "b", "out.sli"}, "only A5503SA sheets go into .sli files"},
+            {{"a5503sa", "--fit", "--fill"}, "--fit, --fill and --stretch exclude each other"},
+            {{"a5503sa", "--stretch", "--fit"}, "--fit, --fill and --stretch exclude each other"},
+            {{"a5503sa", "--fill", "--pixel-art"},
+             "--pixel-art pads as --fit does; it goes with neither --fill nor --stretch"},
+            {{"a5503sa", "--pixel-art", "--stretch"},
+             "--pixel-art pads as --fit does; it goes with neither --fill nor --stretch"},
+            {{"a5503sa", "--fit", "--pixel-art", "--fill"}, "--fit, --fill and --stretch exclude each other"},
+            {{"a5503sa", "--palette=yes"}, "--palette takes no value"},
+            {{"a5503sa", "--transparent"}, "--transparent takes -1 or 0xBBGGRR"},
+            {{"a5503sa", "--transparent", "index:3"}, "--transparent takes -1 or 0xBBGGRR"},
+            {{"a5503sa", "--background=0x1000000"}, "--background takes -1 or 0xBBGGRR"},
+            {{"a5503sa", "--colors", "257"}, "--colors takes 2 to 256"},
+            {{"a5503sa", "--colors"}, "--colors takes 2 to 256"},
+        });
 }
 
 TEST(SheetCommandLine, ThePicturesAndFilesOfEachAction) {
@@ -164,9 +165,17 @@ TEST(SheetCommandLine, ThePicturesAndFilesOfEachAction) {
         {{"a3012ca", "--small", "s.png", "out.png"}, "a3012ca", {"s.png", ""}, false, {"out.png"}},
         {{"a3012ca", "out.png", "--big=b.png"}, "a3012ca", {"", "b.png"}, false, {"out.png"}},
         {{"a3012ca", "--small", "s.png", "--small", "t.png", "-"}, "a3012ca", {"t.png", ""}, false, {"-"}},
-        {{"a5403ca", "--sel", "s.png", "--base", "b.png", "out.png"}, "a5403ca", {"b.png", "s.png"}, false, {"out.png"}},
+        {{"a5403ca", "--sel", "s.png", "--base", "b.png", "out.png"},
+         "a5403ca",
+         {"b.png", "s.png"},
+         false,
+         {"out.png"}},
         {{"a5403ca", "--selected=s.png", "--base", "-", "--", "-o.png"}, "a5403ca", {"-", "s.png"}, false, {"-o.png"}},
-        {{"a3012ca-to-a5403ca", "in.png", "--abstract", "out.png"}, "a3012ca-to-a5403ca", {}, true, {"in.png", "out.png"}},
+        {{"a3012ca-to-a5403ca", "in.png", "--abstract", "out.png"},
+         "a3012ca-to-a5403ca",
+         {},
+         true,
+         {"in.png", "out.png"}},
         {{"a3012ca-to-a5403ca", "in.png", "out.png"}, "a3012ca-to-a5403ca", {}, false, {"in.png", "out.png"}},
     };
     for (const auto& c : cases) {
@@ -182,23 +191,22 @@ TEST(SheetCommandLine, ThePicturesAndFilesOfEachAction) {
 }
 
 TEST(SheetCommandLine, WrongCommandLinesAreUsageErrors) {
-    ExpectUsageErrors(ReadSheetCommandLine,
-                      {
-                          {{}, "sheet needs a kind of sheet: a3012ca, a5403ca or a3012ca-to-a5403ca"},
-                          {{"A3012CA", "--small", "s.png", "out.png"}, "unknown kind of sheet \"A3012CA\""},
-                          {{"a3012ca", "--small"}, "--small needs a file"},
-                          {{"a3012ca", "--small=", "out.png"}, "--small needs a file"},
-                          {{"a5403ca", "--base", "b.png", "--sel=", "out.png"}, "--sel needs a file"},
-                          {{"a3012ca", "--base", "b.png", "out.png"}, "unknown option \"--base\""},
-                          {{"a5403ca", "--abstract", "b.png", "out.png"}, "unknown option \"--abstract\""},
-                          {{"a3012ca-to-a5403ca", "--abstract=1", "in.png", "out.png"},
-                           "unknown option \"--abstract=1\""},
-                          {{"a3012ca", "--small", "s.png"}, "sheet a3012ca takes one output file"},
-                          {{"a5403ca", "--base", "b.png", "--sel", "s.png", "a.png", "out.png"},
-                           "sheet a5403ca takes one output file"},
-                          {{"a3012ca-to-a5403ca", "in.png"},
-                           "sheet a3012ca-to-a5403ca takes an A3012CA sheet and an output file"},
-                      });
+    ExpectUsageErrors(
+        ReadSheetCommandLine,
+        {
+            {{}, "sheet needs a kind of sheet: a3012ca, a5403ca or a3012ca-to-a5403ca"},
+            {{"A3012CA", "--small", "s.png", "out.png"}, "unknown kind of sheet \"A3012CA\""},
+            {{"a3012ca", "--small"}, "--small needs a file"},
+            {{"a3012ca", "--small=", "out.png"}, "--small needs a file"},
+            {{"a5403ca", "--base", "b.png", "--sel=", "out.png"}, "--sel needs a file"},
+            {{"a3012ca", "--base", "b.png", "out.png"}, "unknown option \"--base\""},
+            {{"a5403ca", "--abstract", "b.png", "out.png"}, "unknown option \"--abstract\""},
+            {{"a3012ca-to-a5403ca", "--abstract=1", "in.png", "out.png"}, "unknown option \"--abstract=1\""},
+            {{"a3012ca", "--small", "s.png"}, "sheet a3012ca takes one output file"},
+            {{"a5403ca", "--base", "b.png", "--sel", "s.png", "a.png", "out.png"},
+             "sheet a5403ca takes one output file"},
+            {{"a3012ca-to-a5403ca", "in.png"}, "sheet a3012ca-to-a5403ca takes an A3012CA sheet and an output file"},
+        });
 }
 
 TEST(SliCommandLine, TheInputAndTheOutputNamedOrMadeFromIt) {
@@ -225,24 +233,25 @@ TEST(SliCommandLine, TheInputAndTheOutputNamedOrMadeFromIt) {
 }
 
 TEST(SliCommandLine, WrongCommandLinesAreUsageErrors) {
-    ExpectUsageErrors(ReadSliCommandLine,
-                      {
-                          {{}, "sli needs an action: pack or unpack"},
-                          {{"frob", "sheet.png"}, "unknown sli action \"frob\""},
-                          {{"pack"}, "sli pack needs a file"},
-                          {{"unpack", "a.sli", "b.png", "c.png"}, "sli unpack takes one file and an optional output file"},
-                          {{"pack", "--kind", "1", "sheet.png"}, "unknown option \"--kind\""},
-                          {{"unpack", "--x=1", "a.sli"}, "unknown option \"--x=1\""},
-                      });
+    ExpectUsageErrors(ReadSliCommandLine, {
+                                              {{}, "sli needs an action: pack or unpack"},
+                                              {{"frob", "sheet.png"}, "unknown sli action \"frob\""},
+                                              {{"pack"}, "sli pack needs a file"},
+                                              {{"unpack", "a.sli", "b.png", "c.png"},
+                                               "sli unpack takes one file and an optional output file"},
+                                              {{"pack", "--kind", "1", "sheet.png"}, "unknown option \"--kind\""},
+                                              {{"unpack", "--x=1", "a.sli"}, "unknown option \"--x=1\""},
+                                          });
 }
 
 TEST(CommandLines, AHelpOptionEndsTheReadWithoutAnError) {
     ComposeRequest compose;
     SheetRequest sheet;
     SliRequest sli;
-    for (const ReadOutcome& outcome : {ReadInProcess(ReadComposeCommandLine, {"a5403ca", "--base", "b.png", "-h"}, compose),
-                                       ReadInProcess(ReadSheetCommandLine, {"--help"}, sheet),
-                                       ReadInProcess(ReadSliCommandLine, {"pack", "sheet.png", "--help"}, sli)}) {
+    for (const ReadOutcome& outcome :
+         {ReadInProcess(ReadComposeCommandLine, {"a5403ca", "--base", "b.png", "-h"}, compose),
+          ReadInProcess(ReadSheetCommandLine, {"--help"}, sheet),
+          ReadInProcess(ReadSliCommandLine, {"pack", "sheet.png", "--help"}, sli)}) {
         EXPECT_EQ(outcome.status, kExitDone);
         EXPECT_EQ(outcome.error, "");
     }

@@ -50,8 +50,10 @@ ReadOutcome Read(std::vector<std::string_view> arguments) {
 
 TEST(DeclaredOptions, TakeValuesInEveryFormAndTheAliasAndLeaveFiles) {
     for (const std::vector<std::string_view>& arguments :
-         {std::vector<std::string_view>{"--level", "7", "a.png", "--loud"}, {"--level=7", "--loud", "a.png"},
-          {"a.png", "--effort", "7", "--loud"}, {"--loud", "--effort=7", "--", "a.png"}}) {
+         {std::vector<std::string_view>{"--level", "7", "a.png", "--loud"},
+          {"--level=7", "--loud", "a.png"},
+          {"a.png", "--effort", "7", "--loud"},
+          {"--loud", "--effort=7", "--", "a.png"}}) {
         const ReadOutcome outcome = Read(arguments);
         EXPECT_FALSE(outcome.status) << outcome.errors;
         EXPECT_EQ(outcome.request.level, 7);

@@ -90,7 +90,7 @@ struct ComposeCase {
     std::string output;  // its extension decides between PNG and .sli
     int width;
     int height;
-    std::string description;             // the Description text chunk; empty: untagged
+    std::string description;                // the Description text chunk; empty: untagged
     std::vector<std::uint8_t> arrangement;  // for an .sli output
 };
 
@@ -98,26 +98,56 @@ void PrintTo(const ComposeCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<ComposeCase>& ComposeCases() {
     static const std::vector<ComposeCase> cases = {
-        {"a3012ca", "a3012ca",
+        {"a3012ca",
+         "a3012ca",
          {{"--small", 38, 25, MenuCells([](int c, int r) { return At(38 * c, 25 * r, 38, 25); })},
           {"--big", 54, 37, MenuCells([](int c, int r) { return At(54 * c, 100 + 37 * r, 54, 37); })}},
-         "icons.png", 162, 248, "-ICNA3012CA-a02", {}},
-        {"a5403ca", "a5403ca",
+         "icons.png",
+         162,
+         248,
+         "-ICNA3012CA-a02",
+         {}},
+        {"a5403ca",
+         "a5403ca",
          {{"--base", 240, 320, {At(0, 0, 240, 320)}},
           {"--selected", 92, 92, MenuCells([](int c, int r) { return At(241 + 93 * c, 93 * r, 92, 92); })}},
-         "icons.png", 519, 371, "-ICNA5403CA-a02", {}},
-        {"a5503sa_one", "a5503sa",
+         "icons.png",
+         519,
+         371,
+         "-ICNA5403CA-a02",
+         {}},
+        {"a5503sa_one",
+         "a5503sa",
          {{"--normal", 80, 86, A5503SACells(kOneIcon, 0)}, {"--selected", 80, 86, A5503SACells(kOneIcon, 3)}},
-         "one.png", 320, 86, "", {}},
-        {"a5503sa_cross", "a5503sa",
+         "one.png",
+         320,
+         86,
+         "",
+         {}},
+        {"a5503sa_cross",
+         "a5503sa",
          {{"--normal", 80, 86, A5503SACells(kCross, 0)}, {"--selected", 80, 86, A5503SACells(kCross, 3)}},
-         "cross.sli", 480, 172, "", {2, 2}},
-        {"a5503sa_grid", "a5503sa",
+         "cross.sli",
+         480,
+         172,
+         "",
+         {2, 2}},
+        {"a5503sa_grid",
+         "a5503sa",
          {{"--normal", 80, 86, A5503SACells(kGrid, 0)}, {"--selected", 80, 86, A5503SACells(kGrid, 3)}},
-         "grid.sli", 480, 258, "", {2, 1}},
-        {"a5503sa_one_sli", "a5503sa",
+         "grid.sli",
+         480,
+         258,
+         "",
+         {2, 1}},
+        {"a5503sa_one_sli",
+         "a5503sa",
          {{"--normal", 80, 86, A5503SACells(kOneIcon, 0)}, {"--selected", 80, 86, A5503SACells(kOneIcon, 3)}},
-         "one.SLI", 320, 86, "", {1, 0}},
+         "one.SLI",
+         320,
+         86,
+         "",
+         {1, 0}},
     };
     return cases;
 }
@@ -163,7 +193,8 @@ protected:
             if (inFolders) arguments.push_back(folder.string());
             for (std::size_t i = 0; i < list.cells.size(); ++i) {
                 // Zero-padded, so that the names sort as the cells go.
-                const std::string name = (folder / ("icon" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png")).string();
+                const std::string name =
+                    (folder / ("icon" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png")).string();
                 WriteFilled(name, list.width, list.height, UniqueColor(index++));
                 if (!inFolders) arguments.push_back(name);
             }
@@ -190,7 +221,8 @@ TEST_P(ComposeCommandTest, EveryPictureFillsItsCellAndTheSheetIsTaggedOrPacked) 
             ASSERT_TRUE(HasSliMagic(png));
             const std::size_t offset = FindEmbeddedPng(png);
             const std::string title = fs::path(c.output).stem().string();
-            EXPECT_EQ(std::string(png.begin() + 56, png.begin() + 56 + static_cast<std::ptrdiff_t>(title.size())), title);
+            EXPECT_EQ(std::string(png.begin() + 56, png.begin() + 56 + static_cast<std::ptrdiff_t>(title.size())),
+                      title);
             EXPECT_EQ(png[76 + title.size()], c.arrangement[0]);
             EXPECT_EQ(png[77 + title.size()], c.arrangement[1]);
             png.erase(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -213,7 +245,9 @@ INSTANTIATE_TEST_SUITE_P(Families, ComposeCommandTest, ::testing::ValuesIn(Compo
                          [](const ::testing::TestParamInfo<ComposeCase>& param) { return param.param.name; });
 
 // A picture whose every pixel tells where it was, to see how a scaled copy took its pixels.
-TColor PatternColor(int x, int y) { return RGB(static_cast<std::uint8_t>(3 * x), static_cast<std::uint8_t>(2 * y), 99); }
+TColor PatternColor(int x, int y) {
+    return RGB(static_cast<std::uint8_t>(3 * x), static_cast<std::uint8_t>(2 * y), 99);
+}
 
 std::string WritePattern(const std::string& fileName, int width, int height) {
     TBitmap picture;
@@ -229,31 +263,51 @@ TEST(ComposeCommand, APictureOfTheWrongSizeIsAnErrorUnlessFitScalesIt) {
     testing::TempDir dir;
     struct Case {
         std::string family;
-        std::string wrongOption;   // the list whose first picture has the wrong size
-        int width;                 // its size
+        std::string wrongOption;  // the list whose first picture has the wrong size
+        int width;                // its size
         int height;
         std::vector<PictureList> lists;  // the right sizes; the wrong picture's cell first
         std::string message;
-        TRect fitted;              // where --fit puts the picture in its cell; the rest is white
+        TRect fitted;  // where --fit puts the picture in its cell; the rest is white
     };
     const std::vector<Case> cases = {
-        {"a5503sa", "--normal", 40, 43,
+        {"a5503sa",
+         "--normal",
+         40,
+         43,
          {{"--normal", 80, 86, A5503SACells(kOneIcon, 0)}, {"--selected", 80, 86, A5503SACells(kOneIcon, 3)}},
-         "40 x 43 pixels, but a normal picture is 80 x 86", At(0, 0, 80, 86)},
-        {"a5503sa", "--selected", 160, 172,
+         "40 x 43 pixels, but a normal picture is 80 x 86",
+         At(0, 0, 80, 86)},
+        {"a5503sa",
+         "--selected",
+         160,
+         172,
          {{"--normal", 80, 86, A5503SACells(kOneIcon, 0)}, {"--selected", 80, 86, A5503SACells(kOneIcon, 3)}},
-         "160 x 172 pixels, but a selected picture is 80 x 86", At(0, 0, 80, 86)},
-        {"a3012ca", "--big", 55, 37,
+         "160 x 172 pixels, but a selected picture is 80 x 86",
+         At(0, 0, 80, 86)},
+        {"a3012ca",
+         "--big",
+         55,
+         37,
          {{"--small", 38, 25, MenuCells([](int c, int r) { return At(38 * c, 25 * r, 38, 25); })},
           {"--big", 54, 37, MenuCells([](int c, int r) { return At(54 * c, 100 + 37 * r, 54, 37); })}},
-         "55 x 37 pixels, but a big icon is 54 x 37", At(0, 0, 54, 36)},
-        {"a5403ca", "--base", 120, 160,
+         "55 x 37 pixels, but a big icon is 54 x 37",
+         At(0, 0, 54, 36)},
+        {"a5403ca",
+         "--base",
+         120,
+         160,
          {{"--base", 240, 320, {At(0, 0, 240, 320)}},
           {"--selected", 92, 92, MenuCells([](int c, int r) { return At(241 + 93 * c, 93 * r, 92, 92); })}},
-         "120 x 160 pixels, but a base screen is 240 x 320", At(0, 0, 240, 320)},
-        {"a5503sa", "--normal", 160, 43,
+         "120 x 160 pixels, but a base screen is 240 x 320",
+         At(0, 0, 240, 320)},
+        {"a5503sa",
+         "--normal",
+         160,
+         43,
          {{"--normal", 80, 86, A5503SACells(kOneIcon, 0)}, {"--selected", 80, 86, A5503SACells(kOneIcon, 3)}},
-         "160 x 43 pixels, but a normal picture is 80 x 86", At(0, 32, 80, 22)},
+         "160 x 43 pixels, but a normal picture is 80 x 86",
+         At(0, 32, 80, 22)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family + " " + c.wrongOption);
@@ -293,7 +347,8 @@ TEST(ComposeCommand, APictureOfTheWrongSizeIsAnErrorUnlessFitScalesIt) {
         // The picture's one colour covers its box exactly, the padding is white.
         for (int dy = 0; dy < wrongCell.Height(); ++dy) {
             for (int dx = 0; dx < wrongCell.Width(); ++dx) {
-                const bool inBox = dx >= c.fitted.Left && dx < c.fitted.Right && dy >= c.fitted.Top && dy < c.fitted.Bottom;
+                const bool inBox =
+                    dx >= c.fitted.Left && dx < c.fitted.Right && dy >= c.fitted.Top && dy < c.fitted.Bottom;
                 ASSERT_EQ(sheet.Canvas().Pixel(wrongCell.Left + dx, wrongCell.Top + dy), inBox ? wrongColour : clWhite)
                     << dx << ", " << dy;
             }
@@ -309,7 +364,8 @@ std::vector<std::string> WriteGridPictures(const testing::TempDir& dir) {
     for (const char* option : {"--normal", "--selected"}) {
         arguments.push_back(option);
         for (int i = 0; i < 9; ++i) {
-            arguments.push_back(WriteFilled(dir.File(option + 2 + std::to_string(i) + ".png"), 80, 86, UniqueColor(index++)));
+            arguments.push_back(
+                WriteFilled(dir.File(option + 2 + std::to_string(i) + ".png"), 80, 86, UniqueColor(index++)));
         }
     }
     return arguments;
@@ -471,8 +527,9 @@ TEST(ComposeCommand, AnIconsTransparentPixelsTakeTheTransparentColourAndItsOpaqu
     ASSERT_EQ(testing::ParseChunks(testing::ReadBytes(icon))[0].data[9], 6) << "colour type: RGBA";
     for (const bool palette : {false, true}) {
         SCOPED_TRACE(palette ? "palette" : "RGB");
-        std::vector<std::string> arguments = {"compose", "a5503sa", "--fit", "--transparent", "0xFF00FF",
-                                              "--normal", icon, "--selected", icon, dir.File("sheet.png")};
+        std::vector<std::string> arguments = {
+            "compose", "a5503sa",    "--fit", "--transparent",      "0xFF00FF", "--normal",
+            icon,      "--selected", icon,    dir.File("sheet.png")};
         if (palette) arguments.insert(arguments.begin() + 2, {"--colors", "16"});
         const testing::CliRun run = RunCli(arguments);
         ASSERT_EQ(run.status, 0) << run.err;
@@ -532,37 +589,60 @@ TEST(ComposeCommand, WrongCommandLinesWriteNothing) {
         {{"compose", "a5503sa", "--fit"}, 2, "compose needs pictures and an output file"},
         {{"compose", "a5503sa", out}, 2, "takes 1, 5 or 9 normal pictures (--normal), not 0"},
         {{"compose", "a5503sa", "--normal"}, 2, "--normal needs files or a folder"},
-        {{"compose", "a5503sa", "--normal", icon, icon, "--selected", other, other, out}, 2,
+        {{"compose", "a5503sa", "--normal", icon, icon, "--selected", other, other, out},
+         2,
          "compose a5503sa takes 1, 5 or 9 normal pictures (--normal), not 2"},
-        {{"compose", "a5503sa", "--normal", icon, "--selected", other, other, out}, 2,
+        {{"compose", "a5503sa", "--normal", icon, "--selected", other, other, out},
+         2,
          "compose a5503sa takes 1 selected picture (--selected), not 2"},
-        {{"compose", "a5503sa", "--normal", dir.File("empty"), "--selected", other, out}, 2,
+        {{"compose", "a5503sa", "--normal", dir.File("empty"), "--selected", other, out},
+         2,
          "takes 1, 5 or 9 normal pictures (--normal), not 0"},
         {{"compose", "a3012ca", "--small", icon, "--big", icon, out}, 2, "takes 12 small icons (--small), not 1"},
-        {{"compose", "a5403ca", "--base", icon, "--selected", icon, out}, 2, "takes 12 selected icons (--selected), not 1"},
+        {{"compose", "a5403ca", "--base", icon, "--selected", icon, out},
+         2,
+         "takes 12 selected icons (--selected), not 1"},
         {{"compose", "a5403ca", "--small", icon, out}, 2, "unknown option \"--small\""},
-        {{"compose", "a3012ca", "--small", icon, "--big", icon, dir.File("out.sli")}, 2, "only A5503SA sheets go into .sli files"},
-        {{"compose", "a5503sa", "--transparent", "index:3", "--normal", icon, "--selected", other, out}, 2,
+        {{"compose", "a3012ca", "--small", icon, "--big", icon, dir.File("out.sli")},
+         2,
+         "only A5503SA sheets go into .sli files"},
+        {{"compose", "a5503sa", "--transparent", "index:3", "--normal", icon, "--selected", other, out},
+         2,
          "--transparent takes -1 or 0xBBGGRR"},
         {{"compose", "a5503sa", "--fit=1", "--normal", icon, "--selected", other, out}, 2, "--fit takes no value"},
-        {{"compose", "a5503sa", "--dither=1", "--normal", icon, "--selected", other, out}, 2, "--dither takes no value"},
-        {{"compose", "a5503sa", "--fit", "--fill", "--normal", icon, "--selected", other, out}, 2,
+        {{"compose", "a5503sa", "--dither=1", "--normal", icon, "--selected", other, out},
+         2,
+         "--dither takes no value"},
+        {{"compose", "a5503sa", "--fit", "--fill", "--normal", icon, "--selected", other, out},
+         2,
          "--fit, --fill and --stretch exclude each other"},
-        {{"compose", "a5503sa", "--stretch", "--pixel-art", "--normal", icon, "--selected", other, out}, 2,
+        {{"compose", "a5503sa", "--stretch", "--pixel-art", "--normal", icon, "--selected", other, out},
+         2,
          "--pixel-art pads as --fit does; it goes with neither --fill nor --stretch"},
-        {{"compose", "a5503sa", "--background", "index:3", "--normal", icon, "--selected", other, out}, 2,
+        {{"compose", "a5503sa", "--background", "index:3", "--normal", icon, "--selected", other, out},
+         2,
          "--background takes -1 or 0xBBGGRR"},
-        {{"compose", "a5503sa", "--colors", "1", "--normal", icon, "--selected", other, out}, 2, "--colors takes 2 to 256"},
-        {{"compose", "a5503sa", "--colors=257", "--normal", icon, "--selected", other, out}, 2, "--colors takes 2 to 256"},
-        {{"compose", "a5503sa", "--colors", "many", "--normal", icon, "--selected", other, out}, 2,
+        {{"compose", "a5503sa", "--colors", "1", "--normal", icon, "--selected", other, out},
+         2,
          "--colors takes 2 to 256"},
-        {{"compose", "a5503sa", out, "--normal", icon, "--selected", other, "--", dir.File("two.png")}, 2,
+        {{"compose", "a5503sa", "--colors=257", "--normal", icon, "--selected", other, out},
+         2,
+         "--colors takes 2 to 256"},
+        {{"compose", "a5503sa", "--colors", "many", "--normal", icon, "--selected", other, out},
+         2,
+         "--colors takes 2 to 256"},
+        {{"compose", "a5503sa", out, "--normal", icon, "--selected", other, "--", dir.File("two.png")},
+         2,
          "compose takes one output file, the last file on the command line"},
         // The output forgotten: the last picture would be it.
-        {{"compose", "a5503sa", "--normal", icon, "--selected", other}, 2, "takes 1 selected picture (--selected), not 0"},
-        {{"compose", "a5503sa", "--normal", icon, "--selected", other, icon}, 1,
+        {{"compose", "a5503sa", "--normal", icon, "--selected", other},
+         2,
+         "takes 1 selected picture (--selected), not 0"},
+        {{"compose", "a5503sa", "--normal", icon, "--selected", other, icon},
+         1,
          icon + ": the output would replace one of the pictures"},
-        {{"compose", "a5503sa", "--normal", icon, "--selected", other, "--", icon}, 1,
+        {{"compose", "a5503sa", "--normal", icon, "--selected", other, "--", icon},
+         1,
          icon + ": the output would replace one of the pictures"},
         {{"compose", "a5503sa", "--normal", dir.File("missing.png"), "--selected", other, out}, 1, "missing.png"},
     };
@@ -583,11 +663,13 @@ TEST(ComposeCommand, AFolderGivesItsPngFilesSortedByName) {
     // Written out of order, with a file that is no PNG and a folder beside them.
     const std::vector<std::string> names = {"b.PNG", "a.png", "e.png", "c.png", "d.png"};
     const std::vector<int> colorOf = {1, 0, 4, 2, 3};  // by name: a, b, c, d, e
-    for (std::size_t i = 0; i < names.size(); ++i) WriteFilled((normal / names[i]).string(), 80, 86, UniqueColor(colorOf[i]));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        WriteFilled((normal / names[i]).string(), 80, 86, UniqueColor(colorOf[i]));
     testing::WriteBytes((normal / "notes.txt").string(), testing::BytesOf("not a picture"));
     fs::create_directory(normal / "sub.png");
     std::vector<std::string> arguments = {"compose", "a5503sa", "--normal", normal.string(), "--selected"};
-    for (int i = 0; i < 5; ++i) arguments.push_back(WriteFilled(dir.File("s" + std::to_string(i) + ".png"), 80, 86, UniqueColor(5 + i)));
+    for (int i = 0; i < 5; ++i)
+        arguments.push_back(WriteFilled(dir.File("s" + std::to_string(i) + ".png"), 80, 86, UniqueColor(5 + i)));
     arguments.push_back(dir.File("cross.png"));
     const testing::CliRun run = RunCli(arguments);
     ASSERT_EQ(run.status, 0) << run.err;

@@ -9,8 +9,8 @@
 #include "cli/cli_run.h"
 #include "platform/bitmap.h"
 #include "png/bitmap_rgba.h"
-#include "png/libpng_oracle.h"
 #include "png/image.h"
+#include "png/libpng_oracle.h"
 #include "support/child_process.h"
 #include "support/peak_memory.h"
 #include "support/png_suite.h"
@@ -26,7 +26,7 @@ struct DecodeCase {
     const char* file;
     bool askForAlpha;
     const char* line;
-    TColor transColor;   // the colour key the BMP pixels are read with
+    TColor transColor;  // the colour key the BMP pixels are read with
     bool alphaWritten;
 };
 
@@ -125,9 +125,13 @@ TEST(DecodeCommand, AHostileHeaderFailsWithoutTakingTheClaimedMemory) {
     const Case cases[] = {
         {"RGBA", HugeHeaderFile(PNGHeader{16000, 16000, 8, 6})},
         {"RGBAInterlaced", HugeHeaderFile(PNGHeader{16000, 16000, 8, 6, 0, 0, 1})},
-        {"PaletteWithAlpha",
-         PNGFile().Header(PNGHeader{30000, 30000, 8, 3}).Add("PLTE", PNGBytes(6, 9)).Add("tRNS", {7, 8})
-             .Add("IDAT", TenBytesOfImageData()).End().Bytes},
+        {"PaletteWithAlpha", PNGFile()
+                                 .Header(PNGHeader{30000, 30000, 8, 3})
+                                 .Add("PLTE", PNGBytes(6, 9))
+                                 .Add("tRNS", {7, 8})
+                                 .Add("IDAT", TenBytesOfImageData())
+                                 .End()
+                                 .Bytes},
     };
     ASSERT_EQ(cases[0].file.size(), 67u);
     for (const Case& c : cases) {
@@ -149,8 +153,8 @@ TEST(DecodeCommand, AnOutputFailingPartWayLeavesTheOldFileAndNoTemporaryFile) {
     TempDir out;
     const Bytes old(2000, 0x42);
     WriteBytes(out.File("out.bmp"), old);
-    CliRun run = RunCli({"decode", SuiteFile("basn2c08.png"), out.File("out.bmp")},
-                        {.inChild = [] { LimitFileSize(1024); }});
+    CliRun run =
+        RunCli({"decode", SuiteFile("basn2c08.png"), out.File("out.bmp")}, {.inChild = [] { LimitFileSize(1024); }});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "norvaldi-cli: " + out.File("out.bmp") + ": write error: File too large\n");
     EXPECT_EQ(ReadBytes(out.File("out.bmp")), old);

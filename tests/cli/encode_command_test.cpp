@@ -103,7 +103,8 @@ PngCheck IhdrHas(IhdrField field, std::uint8_t value) {
         const ParsedChunk* ihdr = FindChunk(chunks, "IHDR");
         if (ihdr == nullptr || ihdr->data.size() != 13) return AssertionFailure() << "no IHDR chunk";
         if (ihdr->data[field] == value) return AssertionSuccess();
-        return AssertionFailure() << "IHDR byte " << field << " is " << int{ihdr->data[field]} << ", not " << int{value};
+        return AssertionFailure() << "IHDR byte " << field << " is " << int{ihdr->data[field]} << ", not "
+                                  << int{value};
     };
 }
 
@@ -299,12 +300,27 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"gray with alpha", {"--gray"}, IhdrHas(kIhdrColorType, 4), "rgb.bmp", true, false},
         OptionCase{"alpha", {}, IhdrHas(kIhdrColorType, 6), "rgb.bmp", true},
         OptionCase{"idat-size 256", {"--idat-size", "256"}, IdatChunksOf256Bytes},
-        OptionCase{"trans red", {"--trans", "0x0000FF"}, HasChunk("tRNS", {0, 0xFF, 0, 0, 0, 0}), "rgb.bmp", false,
-                   true, kRed},
-        OptionCase{"trans index:5", {"--trans", "index:5"}, HasChunk("tRNS", {255, 255, 255, 255, 255, 0}),
-                   "palette.bmp", false, true, PaletteIndex(5)},
-        OptionCase{"trans as decode prints it", {"--trans", "0x01000005"},
-                   HasChunk("tRNS", {255, 255, 255, 255, 255, 0}), "palette.bmp", false, true, PaletteIndex(5)},
+        OptionCase{"trans red",
+                   {"--trans", "0x0000FF"},
+                   HasChunk("tRNS", {0, 0xFF, 0, 0, 0, 0}),
+                   "rgb.bmp",
+                   false,
+                   true,
+                   kRed},
+        OptionCase{"trans index:5",
+                   {"--trans", "index:5"},
+                   HasChunk("tRNS", {255, 255, 255, 255, 255, 0}),
+                   "palette.bmp",
+                   false,
+                   true,
+                   PaletteIndex(5)},
+        OptionCase{"trans as decode prints it",
+                   {"--trans", "0x01000005"},
+                   HasChunk("tRNS", {255, 255, 255, 255, 255, 0}),
+                   "palette.bmp",
+                   false,
+                   true,
+                   PaletteIndex(5)},
         OptionCase{"trans -1", {"--trans", "-1"}, LacksChunk("tRNS")},
         OptionCase{"bg", {"--bg", "0x123456"}, HasChunk("bKGD", {0, 0x56, 0, 0x34, 0, 0x12})},
         OptionCase{"bg index:7", {"--bg", "index:7"}, HasChunk("bKGD", {7}), "palette.bmp"},
@@ -359,8 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "--bg takes -1, 0xBBGGRR or index:N, not \"index:256\""},
         BadCommandLine{{"rgb.bmp", "out.png", "--bg", "0x-5"}, "--bg takes -1, 0xBBGGRR or index:N, not \"0x-5\""},
         BadCommandLine{{"rgb.bmp", "out.png", "--gamma", "-0.5"}, "--gamma takes a number 0 or more, not \"-0.5\""},
-        BadCommandLine{{"rgb.bmp", "out.png", "--gamma", "bright"},
-                       "--gamma takes a number 0 or more, not \"bright\""},
+        BadCommandLine{{"rgb.bmp", "out.png", "--gamma", "bright"}, "--gamma takes a number 0 or more, not \"bright\""},
         BadCommandLine{{"rgb.bmp", "out.png", "--gamma", "nan"}, "--gamma takes a number 0 or more, not \"nan\""}));
 
 struct FailedEncode {
@@ -383,20 +398,26 @@ TEST_P(EncodeFailure, PrintsTheMessageWithStatus1AndWritesNothing) {
     EXPECT_EQ(dir_.EntryCount(), 4u);  // the sources alone: no temporary file either
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, EncodeFailure,
-    ::testing::Values(
-        FailedEncode{"IDAT size 255", {"rgb.bmp", "out.png", "--idat-size", "255"},
-                     "PNG Param: Err IDAT Size(min:256  max:100000)"},
-        FailedEncode{"IDAT size 100001", {"rgb.bmp", "out.png", "--idat-size=100001"},
-                     "PNG Param: Err IDAT Size(min:256  max:100000)"},
-        FailedEncode{"IDAT size past 32 bits", {"rgb.bmp", "out.png", "--idat-size", "-99999999999"},
-                     "PNG Param: Err IDAT Size(min:256  max:100000)"},
-        FailedEncode{"missing input", {"missing.bmp", "out.png"}, "missing.bmp: cannot open file: No such file or directory"},
-        FailedEncode{"alpha of 24 bits", {"rgb.bmp", "out.png", "--alpha", "rgb.bmp"},
-                     "rgb.bmp: an alpha bitmap has 8 bits per pixel"},
-        FailedEncode{"alpha of another size", {"rgb.bmp", "out.png", "--alpha", "palette.bmp"},
-                     "palette.bmp: the alpha bitmap is 16 x 16 pixels, the image 37 x 23"}));
+INSTANTIATE_TEST_SUITE_P(Failures, EncodeFailure,
+                         ::testing::Values(FailedEncode{"IDAT size 255",
+                                                        {"rgb.bmp", "out.png", "--idat-size", "255"},
+                                                        "PNG Param: Err IDAT Size(min:256  max:100000)"},
+                                           FailedEncode{"IDAT size 100001",
+                                                        {"rgb.bmp", "out.png", "--idat-size=100001"},
+                                                        "PNG Param: Err IDAT Size(min:256  max:100000)"},
+                                           FailedEncode{"IDAT size past 32 bits",
+                                                        {"rgb.bmp", "out.png", "--idat-size", "-99999999999"},
+                                                        "PNG Param: Err IDAT Size(min:256  max:100000)"},
+                                           FailedEncode{"missing input",
+                                                        {"missing.bmp", "out.png"},
+                                                        "missing.bmp: cannot open file: No such file or directory"},
+                                           FailedEncode{"alpha of 24 bits",
+                                                        {"rgb.bmp", "out.png", "--alpha", "rgb.bmp"},
+                                                        "rgb.bmp: an alpha bitmap has 8 bits per pixel"},
+                                           FailedEncode{
+                                               "alpha of another size",
+                                               {"rgb.bmp", "out.png", "--alpha", "palette.bmp"},
+                                               "palette.bmp: the alpha bitmap is 16 x 16 pixels, the image 37 x 23"}));
 
 TEST_F(EncodeTest, AnInputThatIsNoBmpFileFailsWithStatus1) {
     CliRun run = Encode({"text.bmp", "out.png"});
@@ -419,8 +440,9 @@ TEST_F(EncodeTest, AnEmptyBitmapIsRefusedByTheWriterAndNothingIsWritten) {
         CliRun run = Encode({"empty.bmp", "out.png"});
         const std::string label = std::to_string(c.width) + " x " + std::to_string(c.height);
         EXPECT_EQ(run.status, 1) << label;
-        EXPECT_EQ(run.err,
-                  "norvaldi-cli: out.png: Write Header(PNG): Image Size out of range (width and height 1 to 2147483647)\n")
+        EXPECT_EQ(
+            run.err,
+            "norvaldi-cli: out.png: Write Header(PNG): Image Size out of range (width and height 1 to 2147483647)\n")
             << label;
         EXPECT_FALSE(Exists("out.png")) << label;
         EXPECT_EQ(dir_.EntryCount(), 5u) << label;  // the sources and empty.bmp: no temporary file either

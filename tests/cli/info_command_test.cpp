@@ -45,7 +45,8 @@ const Bytes kSheet = Png({Ihdr(480, 172), Idat(40), Iend()});
 const Bytes kShiftJisTitle = {0x82, 0xA8, 0x8B, 0x43, 0x82, 0xC9, 0x93, 0xFC, 0x82, 0xE8};
 
 const std::vector<InfoCase> kSoundFiles = {
-    {"plain.png", Png({Ihdr(162, 248), Idat(30), Iend()}), "PNG 162 x 248, RGB 8 bits, not interlaced, untagged, no Copyright",
+    {"plain.png", Png({Ihdr(162, 248), Idat(30), Iend()}),
+     "PNG 162 x 248, RGB 8 bits, not interlaced, untagged, no Copyright",
      R"("type":"png","width":162,"height":248,"color":"RGB","depth":8,"interlace":"none","kind":"untagged","copyright":false})"},
     {"grey16_adam7.png", Png({Header(3, 5, 16, 0, 1), Idat(10), Iend()}),
      "PNG 3 x 5, grey 16 bits, Adam7 interlaced, untagged, no Copyright",
@@ -58,12 +59,12 @@ const std::vector<InfoCase> kSoundFiles = {
      Png({Header(7, 7, 8, 6), TextChunk("Description", "a sunset"), TextChunk("Copyright", "me"), Idat(10), Iend()}),
      "PNG 7 x 7, RGBA 8 bits, not interlaced, untagged, Copyright",
      R"("type":"png","width":7,"height":7,"color":"RGBA","depth":8,"interlace":"none","kind":"untagged","copyright":true})"},
-    {"greyalpha_stamp.png",
-     Png({Header(7, 7, 16, 4), Idat(10), TextChunk("Description", "KDSTMPAU"), Iend()}),
+    {"greyalpha_stamp.png", Png({Header(7, 7, 16, 4), Idat(10), TextChunk("Description", "KDSTMPAU"), Iend()}),
      "PNG 7 x 7, grey+alpha 16 bits, not interlaced, [STAMP], no Copyright",
      R"("type":"png","width":7,"height":7,"color":"grey+alpha","depth":16,"interlace":"none","kind":"[STAMP]","copyright":false})"},
     {"cross.sli", SliFile(kShiftJisTitle, 2, 2, kSheet),
-     ".sli \"お気に入り\", five icons in a cross, sheet PNG 480 x 172, RGB 8 bits, not interlaced, untagged, no Copyright",
+     ".sli \"お気に入り\", five icons in a cross, sheet PNG 480 x 172, RGB 8 bits, not interlaced, untagged, no "
+     "Copyright",
      R"("type":"sli","title":"お気に入り","arrangement":[2,2],"icons":"five icons in a cross","width":480,"height":172,)"
      R"("color":"RGB","depth":8,"interlace":"none","kind":"untagged","copyright":false})"},
     {"odd.sli", SliFile(BytesOf("a\"b"), 3, 7, Png({Ihdr(1, 1), Idat(4), Iend()})),
@@ -87,19 +88,22 @@ const std::vector<InfoCase> kDamagedFiles = {
      "the IHDR chunk gives colour type 2 with 4 bits, which PNG does not have", ""},
     {"zero_width.png", Png({Header(0, 2, 8, 2), Idat(9), Iend()}), "the IHDR chunk gives a size of 0 x 2", ""},
     {"short_ihdr.png", Png({Chunk("IHDR", Zeros(12)), Idat(9), Iend()}), "the IHDR chunk holds 12 bytes, not 13", ""},
-    {"bad_length.sli", [] {
+    {"bad_length.sli",
+     [] {
          Bytes sli = SliFile(BytesOf("t"), 2, 2, kSheet);
          sli[51] = 0xFF;  // the TITL length now points outside the file
          return sli;
      }(),
      "damaged .sli file: the block length 255 at offset 48 points outside the file", ""},
-    {"short_title.sli", [] {
+    {"short_title.sli",
+     [] {
          Bytes sli = SliFile(BytesOf("t"), 2, 2, kSheet);
          sli[51] = 4;  // less than the TITL block's own length and tag
          return sli;
      }(),
      "damaged .sli file: the TITL block length 4 is shorter than its block header", ""},
-    {"cut_header.sli", [] {
+    {"cut_header.sli",
+     [] {
          Bytes sli = SliFile(BytesOf("t"), 2, 2, kSheet);
          sli.resize(70);  // inside the DLIH block's icon data kind
          return sli;
@@ -109,7 +113,9 @@ const std::vector<InfoCase> kDamagedFiles = {
      "the sheet inside: the file ends inside the IDAT chunk at offset 33", ""},
 };
 
-std::string JsonLine(const std::string& path, const std::string& rest) { return "{\"file\":\"" + path + "\"," + rest + "\n"; }
+std::string JsonLine(const std::string& path, const std::string& rest) {
+    return "{\"file\":\"" + path + "\"," + rest + "\n";
+}
 
 class InfoCommandTest : public ::testing::Test {
 protected:
@@ -157,7 +163,7 @@ TEST_F(InfoCommandTest, EachDamagedFileGivesItsReasonAndTheStatusOne) {
 // The tag rewriter's own chunks name the kind by its log label, for every handset kind.
 TEST_F(InfoCommandTest, AFileTaggedByTheTagCommandShowsTheLabelTheTagLogPrinted) {
     const std::string path = Write({"icon.png", Png({Ihdr(20, 20), Idat(12), Iend()}), "", ""});
-    const std::vector<std::string> kinds = {"a3012ca", "a5302ca", "a5401ca", "w21h", "a5403ca", "a5406ca",
+    const std::vector<std::string> kinds = {"a3012ca", "a5302ca", "a5401ca", "w21h",  "a5403ca", "a5406ca",
                                             "a5407ca", "w22h",    "w31h",    "frame", "stamp"};
     for (const std::string& kind : kinds) {
         const testing::CliRun tag = RunCli({"tag", "--kind", kind, "--copyright", path});

@@ -24,7 +24,7 @@ using testing::WritePatternSli;
 
 struct Seen {
     int x;
-    int y;        // a preview pixel
+    int y;         // a preview pixel
     TColor color;  // what it shows
 };
 
@@ -43,9 +43,15 @@ TEST(PreviewCommand, EachFamilyShowsTheSheetWhereItsPageDoes) {
     const std::vector<Case> cases = {
         // The small icon of cell (0, 0) at (7, 0); the cursor at (37, 31) with the big icon of
         // cell (1, 1) inside its 2-pixel frame.
-        {{a3012ca}, 132, 163, {{7, 0, SheetColor(0, 0)}, {39, 33, SheetColor(54, 137)}, {92, 69, SheetColor(107, 173)}}},
+        {{a3012ca},
+         132,
+         163,
+         {{7, 0, SheetColor(0, 0)}, {39, 33, SheetColor(54, 137)}, {92, 69, SheetColor(107, 173)}}},
         {{a3012ca, "--cell", "2,3"}, 132, 163, {{74, 92, SheetColor(108, 211)}, {127, 128, SheetColor(161, 247)}}},
-        {{a5403ca}, 240, 320, {{0, 0, SheetColor(0, 0)}, {239, 319, SheetColor(239, 319)}, {74, 88, SheetColor(334, 93)}}},
+        {{a5403ca},
+         240,
+         320,
+         {{0, 0, SheetColor(0, 0)}, {239, 319, SheetColor(239, 319)}, {74, 88, SheetColor(334, 93)}}},
         {{a5403ca, "--cell", "2,0"}, 240, 320, {{143, 27, SheetColor(427, 0)}, {74, 88, SheetColor(74, 88)}}},
         {{grid}, 240, 258, {{0, 0, SheetColor(0, 0)}, {80, 86, SheetColor(320, 86)}, {160, 172, SheetColor(160, 172)}}},
         {{grid, "--cell", "2,2"}, 240, 258, {{80, 86, SheetColor(80, 86)}, {160, 172, SheetColor(400, 172)}}},
@@ -85,7 +91,8 @@ TEST(PreviewCommand, EachFamilyShowsTheSheetWhereItsPageDoes) {
 
 TEST(PreviewCommand, ASheetFromStandardInputShowsOnStandardOutput) {
     testing::TempDir dir;
-    for (const std::string& sheet : {WritePatternSheet(dir, "a3012ca.png", 162, 248), WritePatternSli(dir, "grid.sli", 480, 258)}) {
+    for (const std::string& sheet :
+         {WritePatternSheet(dir, "a3012ca.png", 162, 248), WritePatternSli(dir, "grid.sli", 480, 258)}) {
         ASSERT_EQ(RunCli({"preview", sheet, dir.File("file.png")}).status, 0) << sheet;
         const testing::CliRun streams = RunCli({"preview", "-", "-"}, {.input = testing::ReadBytes(sheet)});
         ASSERT_EQ(streams.status, 0) << streams.err;
@@ -117,12 +124,13 @@ TEST(PreviewCommand, WrongCommandLinesAndSheetsWriteNothing) {
         {{"preview", a3012ca, out, "--family", "a9999"}, 2, "--family takes a3012ca, a5403ca or a5503sa"},
         {{"preview", a3012ca, out, "--abstract=yes"}, 2, "--abstract takes no value"},
         {{"preview", a3012ca, out, "--zoom"}, 2, "unknown option \"--zoom\""},
-        {{"preview", a3012ca, out, "--cell", "0,4"}, 1,
+        {{"preview", a3012ca, out, "--cell", "0,4"},
+         1,
          "--cell 0,4 is off the a3012ca menu: columns 0 to 2, rows 0 to 3"},
-        {{"preview", grid, out, "--cell", "3,0"}, 1,
-         "--cell 3,0 is off the a5503sa menu: columns 0 to 2, rows 0 to 2"},
+        {{"preview", grid, out, "--cell", "3,0"}, 1, "--cell 3,0 is off the a5503sa menu: columns 0 to 2, rows 0 to 2"},
         {{"preview", a3012ca, out, "--cell", "-1,0"}, 1, "--cell -1,0 is off the a3012ca menu"},
-        {{"preview", square, out}, 1,
+        {{"preview", square, out},
+         1,
          "a 100 x 100 picture is no sheet of a3012ca (162 x 248), a5403ca (519 x 371) or a5503sa (320 x 86, "
          "480 x 172, 480 x 258); --family tells which to show it as"},
         {{"preview", dir.File("text.png"), out}, 1, "text.png: neither a PNG file nor an .sli file"},

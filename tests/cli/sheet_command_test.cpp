@@ -32,7 +32,8 @@ std::string WriteScreen(const testing::TempDir& dir, const std::string& name, TP
     screen.SetSize(132, 163);
     for (int y = 0; y < 163; ++y)
         for (int x = 0; x < 132; ++x)
-            screen.Canvas().SetPixel(x, y, format == pf8bit ? RGB(static_cast<std::uint8_t>(x + y), 0, 0) : ScreenColor(x, y));
+            screen.Canvas().SetPixel(
+                x, y, format == pf8bit ? RGB(static_cast<std::uint8_t>(x + y), 0, 0) : ScreenColor(x, y));
     TZYLPNG png;
     png.SetImage(&screen);
     png.SaveToFile(dir.File(name));
@@ -156,7 +157,10 @@ std::string WriteA5403CAScreen(const testing::TempDir& dir, const std::string& n
     screen.SetPixelFormat(pf24bit);
     screen.SetSize(240, 320);
     for (int y = 0; y < 320; ++y)
-        for (int x = 0; x < 240; ++x) screen.Canvas().SetPixel(x, y, RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(blue + (y >> 8))));
+        for (int x = 0; x < 240; ++x)
+            screen.Canvas().SetPixel(x, y,
+                                     RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                                         static_cast<std::uint8_t>(blue + (y >> 8))));
     TZYLPNG png;
     png.SetImage(&screen);
     png.SaveToFile(dir.File(name));
@@ -205,7 +209,8 @@ TEST(SheetCommand, SelectedAndItsOlderSpellingSelMakeTheSameSheet) {
     const std::string base = WriteA5403CAScreen(dir, "base.png", 10);
     const std::string selection = WriteA5403CAScreen(dir, "selection.png", 20);
     for (const char* option : {"--selected", "--sel"}) {
-        const testing::CliRun run = RunCli({"sheet", "a5403ca", "--base", base, option, selection, dir.File(option + 2 + std::string(".png"))});
+        const testing::CliRun run =
+            RunCli({"sheet", "a5403ca", "--base", base, option, selection, dir.File(option + 2 + std::string(".png"))});
         ASSERT_EQ(run.status, 0) << option << ": " << run.err;
     }
     EXPECT_EQ(ChunksButTime(testing::ReadBytes(dir.File("sel.png"))),

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_run.h"
-#include "support/sli_files.h"
 #include "support/png_chunks.h"
+#include "support/sli_files.h"
 #include "support/temp_dir.h"
 
 namespace norvaldi {
@@ -79,8 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PackCase{"OneIconNamedLikeTheSheet", 320, 86, {"DIR/sheet.png"}, "sheet.sli", BytesOf("sheet"), 1, 0},
         PackCase{"CrossNamedLikeTheSheet", 480, 172, {"DIR/sheet.png"}, "sheet.sli", BytesOf("sheet"), 2, 2},
-        PackCase{"GridWithAnOutputName", 480, 258, {"DIR/sheet.png", "DIR/menu.v2.sli"}, "menu.v2.sli",
-                 BytesOf("menu.v2"), 2, 1},
+        PackCase{"GridWithAnOutputName",
+                 480,
+                 258,
+                 {"DIR/sheet.png", "DIR/menu.v2.sli"},
+                 "menu.v2.sli",
+                 BytesOf("menu.v2"),
+                 2,
+                 1},
         PackCase{"JapaneseSheetName", 480, 258, {"DIR/アイコン.png"}, "アイコン.sli", kIconTitleShiftJis, 2, 1},
         PackCase{"OutputNameOfOnlyAnExtension", 320, 86, {"--", "DIR/sheet.png", "DIR/.sli"}, ".sli", {}, 1, 0},
         PackCase{"CharacterShiftJisCannotHold", 480, 172, {"DIR/sheet.png", "DIR/€.sli"}, "€.sli", BytesOf("?"), 2, 2}),
@@ -95,7 +101,8 @@ struct RefusedSheetCase {
 void PrintTo(const RefusedSheetCase& c, std::ostream* out) { *out << c.name; }
 
 std::string SizeRefusal(const std::string& size) {
-    return "the sheet is " + size + " pixels; an .sli sheet is one of 320 x 86 (one icon, normal and selected), "
+    return "the sheet is " + size +
+           " pixels; an .sli sheet is one of 320 x 86 (one icon, normal and selected), "
            "480 x 172 (five icons in a cross), 480 x 258 (nine icons in a 3 x 3 grid)";
 }
 
@@ -118,14 +125,13 @@ TEST_P(SliPackRefusal, ExitsOneWithTheReasonAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sheets, SliPackRefusal,
-    ::testing::Values(
-        RefusedSheetCase{"Square", Png({Ihdr(100, 100), Iend()}), SizeRefusal("100 x 100")},
-        RefusedSheetCase{"OneRowShort", Png({Ihdr(480, 257), Iend()}), SizeRefusal("480 x 257")},
-        RefusedSheetCase{"Turned", Png({Ihdr(86, 320), Iend()}), SizeRefusal("86 x 320")},
-        RefusedSheetCase{"NotAPng", BytesOf("GIF89a, a picture of another kind"), "not a PNG file"},
-        RefusedSheetCase{"CutInsideTheHeader", ChunkPrefix(Png({Ihdr(480, 258)}), 20),
-                         "the PNG file ends inside its IHDR chunk"},
-        RefusedSheetCase{"Missing", {}, "cannot open file: No such file or directory"}),
+    ::testing::Values(RefusedSheetCase{"Square", Png({Ihdr(100, 100), Iend()}), SizeRefusal("100 x 100")},
+                      RefusedSheetCase{"OneRowShort", Png({Ihdr(480, 257), Iend()}), SizeRefusal("480 x 257")},
+                      RefusedSheetCase{"Turned", Png({Ihdr(86, 320), Iend()}), SizeRefusal("86 x 320")},
+                      RefusedSheetCase{"NotAPng", BytesOf("GIF89a, a picture of another kind"), "not a PNG file"},
+                      RefusedSheetCase{"CutInsideTheHeader", ChunkPrefix(Png({Ihdr(480, 258)}), 20),
+                                       "the PNG file ends inside its IHDR chunk"},
+                      RefusedSheetCase{"Missing", {}, "cannot open file: No such file or directory"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SliUnpack, GivesBackThePackedSheetUnderTheFileNameWithThePngExtension) {
@@ -175,14 +181,18 @@ TEST_P(SliStandardStreams, ADashReadsStandardInputOrWritesStandardOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SliStandardStreams,
     ::testing::Values(
-        StandardStreamCase{"PackFromStandardInput", {"pack", "-", "DIR/new.sli"}, IconSheetPng(), {}, "new.sli",
+        StandardStreamCase{"PackFromStandardInput",
+                           {"pack", "-", "DIR/new.sli"},
+                           IconSheetPng(),
+                           {},
+                           "new.sli",
                            SliFile("new", 2, 1, IconSheetPng())},
-        StandardStreamCase{"PackToStandardOutputTitledBySheet", {"pack", "DIR/icon.png", "-"}, {}, IconSliFile(), nullptr,
-                           {}},
-        StandardStreamCase{"PackWithoutAnyName", {"pack", "-"}, IconSheetPng(), SliFile("", 2, 1, IconSheetPng()),
-                           nullptr, {}},
-        StandardStreamCase{"UnpackFromStandardInput", {"unpack", "-", "DIR/new.png"}, IconSliFile(), {}, "new.png",
-                           IconSheetPng()},
+        StandardStreamCase{
+            "PackToStandardOutputTitledBySheet", {"pack", "DIR/icon.png", "-"}, {}, IconSliFile(), nullptr, {}},
+        StandardStreamCase{
+            "PackWithoutAnyName", {"pack", "-"}, IconSheetPng(), SliFile("", 2, 1, IconSheetPng()), nullptr, {}},
+        StandardStreamCase{
+            "UnpackFromStandardInput", {"unpack", "-", "DIR/new.png"}, IconSliFile(), {}, "new.png", IconSheetPng()},
         StandardStreamCase{"UnpackToStandardOutput", {"unpack", "DIR/icon.sli", "-"}, {}, IconSheetPng(), nullptr, {}},
         StandardStreamCase{"UnpackFromInputToOutput", {"unpack", "-"}, IconSliFile(), IconSheetPng(), nullptr, {}}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -223,9 +233,9 @@ Bytes IconSliWithOtherValues() {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SliUnpackCase,
-    ::testing::Values(
-        UnpackCase{"TrailingBytesAfterIend", Concat({SliFile("t", 1, 0, kSheet), BytesOf("trailing"), Idat(5)}), kSheet},
-        UnpackCase{"OtherHeaderTitleArrangementAndDlidLength", IconSliWithOtherValues(), IconSheetPng()}),
+    ::testing::Values(UnpackCase{"TrailingBytesAfterIend",
+                                 Concat({SliFile("t", 1, 0, kSheet), BytesOf("trailing"), Idat(5)}), kSheet},
+                      UnpackCase{"OtherHeaderTitleArrangementAndDlidLength", IconSliWithOtherValues(), IconSheetPng()}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct BrokenFileCase {
@@ -262,19 +272,19 @@ TEST_P(SliUnpackRefusal, ExitsOneWithTheReasonAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SliUnpackRefusal,
-    ::testing::Values(
-        BrokenFileCase{"PlainPng", kSheet, "not an .sli file: it does not start with \"SANYO-DLDATA\""},
-        BrokenFileCase{"TitleLengthPastTheEnd", IconSliWithTitleLength(0xFFFFFFF0),
-                       "damaged .sli file: the block length 4294967280 at offset 48 points outside the file"},
-        BrokenFileCase{"CutInsideTheHeader", ChunkPrefix(IconSliFile(), 40),
-                       "damaged .sli file: the file ends inside its header"},
-        BrokenFileCase{"TextInsteadOfTheSheet", SliFile("t", 1, 0, BytesOf("twenty-four bytes of text")),
-                       "the sheet inside: not a PNG file"},
-        BrokenFileCase{"SheetCutInsideItsIdat", SliFile("t", 1, 0, kSheetCutInsideIdat),
-                       "the sheet inside: the file ends inside the IDAT chunk at offset 33"},
-        BrokenFileCase{"SheetWithoutIend", Concat({SliFile("t", 1, 0, kSheetWithoutIend), {0, 0, 0}}),
-                       "the sheet inside: the file ends before its IEND chunk"},
-        BrokenFileCase{"Missing", {}, "cannot open file: No such file or directory"}),
+    ::testing::Values(BrokenFileCase{"PlainPng", kSheet, "not an .sli file: it does not start with \"SANYO-DLDATA\""},
+                      BrokenFileCase{
+                          "TitleLengthPastTheEnd", IconSliWithTitleLength(0xFFFFFFF0),
+                          "damaged .sli file: the block length 4294967280 at offset 48 points outside the file"},
+                      BrokenFileCase{"CutInsideTheHeader", ChunkPrefix(IconSliFile(), 40),
+                                     "damaged .sli file: the file ends inside its header"},
+                      BrokenFileCase{"TextInsteadOfTheSheet", SliFile("t", 1, 0, BytesOf("twenty-four bytes of text")),
+                                     "the sheet inside: not a PNG file"},
+                      BrokenFileCase{"SheetCutInsideItsIdat", SliFile("t", 1, 0, kSheetCutInsideIdat),
+                                     "the sheet inside: the file ends inside the IDAT chunk at offset 33"},
+                      BrokenFileCase{"SheetWithoutIend", Concat({SliFile("t", 1, 0, kSheetWithoutIend), {0, 0, 0}}),
+                                     "the sheet inside: the file ends before its IEND chunk"},
+                      BrokenFileCase{"Missing", {}, "cannot open file: No such file or directory"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SliCommand, RefusesToReplaceTheInputWithTheOutput) {

@@ -41,8 +41,7 @@ TEST(TagCommand, PrintsOneLogLinePerFileInArgumentOrder) {
     EXPECT_EQ(run.out, "[FRAME]" + frame + "\n[ERROR](14)" + notPng + "\n[STAMP]" + stamp + "\n[ERROR](0)" + noHeader +
                            "\n[ERROR](13)" + folder + "\n");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadBytes(frame),
-              Png({Ihdr(240, 320), DescriptionChunk("KDFRAMAU"), SoftwareChunk(), Idat(40), Iend()}));
+    EXPECT_EQ(ReadBytes(frame), Png({Ihdr(240, 320), DescriptionChunk("KDFRAMAU"), SoftwareChunk(), Idat(40), Iend()}));
     EXPECT_EQ(ReadBytes(notPng), BytesOf("GIF89a"));
 }
 
@@ -121,14 +120,16 @@ TEST_P(TagCommandUsageError, ExitsTwoWithTheUsageOnStandardErrorAndTouchesNothin
     EXPECT_EQ(ReadBytes(file), SizedPng(10, 10));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, TagCommandUsageError,
-    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"FILE"},
-                      std::vector<std::string>{"frob", "FILE"}, std::vector<std::string>{"tag"},
-                      std::vector<std::string>{"tag", "--copyright"}, std::vector<std::string>{"tag", "--kind", "13", "FILE"},
-                      std::vector<std::string>{"tag", "--kind=penck", "FILE"}, std::vector<std::string>{"tag", "FILE", "--kind"},
-                      std::vector<std::string>{"tag", "--kind=", "FILE"}, std::vector<std::string>{"tag", "--bogus", "FILE"},
-                      std::vector<std::string>{"tag", "-x", "FILE"}));
+INSTANTIATE_TEST_SUITE_P(CommandLines, TagCommandUsageError,
+                         ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"FILE"},
+                                           std::vector<std::string>{"frob", "FILE"}, std::vector<std::string>{"tag"},
+                                           std::vector<std::string>{"tag", "--copyright"},
+                                           std::vector<std::string>{"tag", "--kind", "13", "FILE"},
+                                           std::vector<std::string>{"tag", "--kind=penck", "FILE"},
+                                           std::vector<std::string>{"tag", "FILE", "--kind"},
+                                           std::vector<std::string>{"tag", "--kind=", "FILE"},
+                                           std::vector<std::string>{"tag", "--bogus", "FILE"},
+                                           std::vector<std::string>{"tag", "-x", "FILE"}));
 
 TEST(TagCommand, ArgumentsAfterADoubleDashAreFiles) {
     TempDir dir;
@@ -155,8 +156,9 @@ TEST(TagCommand, AFileThatCannotBeWrittenIsReportedOnStandardErrorAndTheBatchGoe
         GTEST_SKIP() << "the unprivileged user cannot reach the temporary folder " << dir.path().parent_path();
     }
     CliRun run = RunProgram(program.path(), {"tag", locked, open}, InLanguage(Language::Japanese, {[] {
-                                                                          if (!BecomeUnprivileged()) ::_exit(100);
-                                                                      }}));
+                                                                                  if (!BecomeUnprivileged())
+                                                                                      ::_exit(100);
+                                                                              }}));
     ASSERT_NE(run.status, 100) << "cannot drop root's privileges here";
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "[STAMP]" + open + "\n");
@@ -179,7 +181,8 @@ std::string TerminalErrorOutput(std::size_t count) {
     ::close(program);
     std::string shown;
     char buffer[256];
-    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<std::size_t>(n));
     ::close(terminal);
     return run.status == 0 ? shown : "exit status " + std::to_string(run.status);
 }

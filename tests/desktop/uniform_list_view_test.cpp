@@ -122,7 +122,8 @@ TEST_F(UniformListViewTest, KeysMoveTheCurrentItemAndKeepItInView) {
 
 TEST_F(UniformListViewTest, PaintsSelectedItemsHighlightedAndTheOthersPlain) {
     view.selectionModel()->select(Row(1), QItemSelectionModel::Select);
-    view.selectionModel()->setCurrentIndex(Row(kRowsShown - 1), QItemSelectionModel::NoUpdate);  // its focus frame aside
+    view.selectionModel()->setCurrentIndex(Row(kRowsShown - 1),
+                                           QItemSelectionModel::NoUpdate);  // its focus frame aside
     QImage shown = view.viewport()->grab().toImage();
     auto backgroundOf = [&](int row) {
         QPoint rightEnd(view.viewport()->width() - 3, row * kItemHeight + kItemHeight / 2);

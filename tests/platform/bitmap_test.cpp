@@ -102,7 +102,7 @@ TEST(Bitmap, SizesPastTheLimitRaiseAndLeaveTheBitmapAsItWas) {
         {pf24bit, 65536, 65536},     // 12 GiB
         {pf1bit, INT_MAX, INT_MAX},  // would overflow 64 bits if multiplied carelessly
         {pf8bit, 65536, static_cast<int>(kMaxBitmapBytes / 65536) + 1},  // one row past the limit
-        {pf8bit, INT_MAX, 1},        // padded, the row passes what an int counts, though within the limit
+        {pf8bit, INT_MAX, 1},  // padded, the row passes what an int counts, though within the limit
     };
     for (const Case& c : cases) {
         TBitmap bitmap;

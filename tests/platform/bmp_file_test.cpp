@@ -312,58 +312,69 @@ TEST(BmpFile, MalformedFilesRaiseInvalidGraphicAndLeaveTheBitmapAsItWas) {
         {"bit count 64", Bmp([&](BmpFields& f) {
              f.bitCount = 64;
              f.pixels = Bytes(64, 0);
-         }), ErrorKind::BmpBitCount},
+         }),
+         ErrorKind::BmpBitCount},
         {"run-length compression", Bmp([&](BmpFields& f) {
              f.bitCount = 8;
              f.compression = 1;
              f.colorTable = Bytes(1024, 0);
-         }), ErrorKind::BmpCompression},
+         }),
+         ErrorKind::BmpCompression},
         {"bit fields on 24 bits", Bmp([&](BmpFields& f) {
              f.compression = 3;
              f.masks = {0xFF0000, 0xFF00, 0xFF};
-         }), ErrorKind::BmpBitMasksNotAllowed},
+         }),
+         ErrorKind::BmpBitMasksNotAllowed},
         {"odd 16-bit masks", Bmp([&](BmpFields& f) {
              f.bitCount = 16;
              f.compression = 3;
              f.masks = {0xF000, 0x0F00, 0x00F0};
              f.pixels = Bytes(8, 0);
-         }), ErrorKind::BmpBitMasks},
+         }),
+         ErrorKind::BmpBitMasks},
         {"bit fields cut", Bytes(bitFields.begin(), bitFields.begin() + 14 + 40 + 4), ErrorKind::BmpBitMasksEndEarly},
         {"colour table too long", Bmp([&](BmpFields& f) {
              f.bitCount = 1;
              f.colorsUsed = 3;
              f.colorTable = Bytes(12, 0);
              f.pixels = Bytes(8, 0);
-         }), ErrorKind::BmpTooManyColors},
+         }),
+         ErrorKind::BmpTooManyColors},
         {"colour table cut", Bmp([&](BmpFields& f) {
              f.bitCount = 8;
              f.colorsUsed = 0;
              f.colorTable = Bytes(8, 0);
-         }), ErrorKind::BmpPixelDataOverlaps},
+         }),
+         ErrorKind::BmpPixelDataOverlaps},
         {"pixels inside the headers", Bmp([&](BmpFields& f) { f.pixelOffset = 20; }), ErrorKind::BmpPixelDataOverlaps},
-        {"pixels past the end", Bmp([&](BmpFields& f) { f.pixelOffset = 0x7FFFFFF0; }), ErrorKind::BmpPixelDataEndsEarly},
+        {"pixels past the end", Bmp([&](BmpFields& f) { f.pixelOffset = 0x7FFFFFF0; }),
+         ErrorKind::BmpPixelDataEndsEarly},
         {"planes 0", Bmp([&](BmpFields& f) { f.planes = 0; }), ErrorKind::BmpPlanes},
         {"negative width", Bmp([&](BmpFields& f) { f.width = -2; }), ErrorKind::BmpSize},
         {"height INT_MIN", Bmp([&](BmpFields& f) { f.height = INT_MIN; }), ErrorKind::BmpSize},
         {"absurd size", Bmp([&](BmpFields& f) {
              f.width = 100000;
              f.height = 100000;
-         }), ErrorKind::BmpTooLarge},
+         }),
+         ErrorKind::BmpTooLarge},
         {"widest row", Bmp([&](BmpFields& f) {
              f.width = INT_MAX;
              f.height = 1;
              f.bitCount = 32;
-         }), ErrorKind::BmpTooLarge},
+         }),
+         ErrorKind::BmpTooLarge},
         {"tallest top-down", Bmp([&](BmpFields& f) {
              f.width = 1;
              f.height = -INT_MAX;
-         }), ErrorKind::BmpTooLarge},
+         }),
+         ErrorKind::BmpTooLarge},
         {"large but under the limit, data missing", Bmp([&](BmpFields& f) {
              f.width = 10000;
              f.height = 10000;
              f.bitCount = 8;
              f.colorTable = Bytes(1024, 0);
-         }), ErrorKind::BmpPixelDataEndsEarly},
+         }),
+         ErrorKind::BmpPixelDataEndsEarly},
     };
     for (const Case& c : cases) {
         TBitmap bitmap;

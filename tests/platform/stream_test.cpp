@@ -71,7 +71,7 @@ struct OpenErrorCase {
     const char* name;
     std::string file;  // in the test's folder
     unsigned mode;
-    std::string english;  // after the path
+    std::string english;   // after the path
     std::string japanese;  // with % for the path
 };
 

@@ -26,11 +26,11 @@ TEST_P(UserLanguageTest, FollowsTheFirstSetLocaleVariable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, UserLanguageTest,
-    testing::Values(LanguageCase{{}, Language::English},                                  //
-                    LanguageCase{{{"LANG", "C"}}, Language::English},                    //
-                    LanguageCase{{{"LANG", "ja_JP.UTF-8"}}, Language::Japanese},         //
-                    LanguageCase{{{"LANG", "ja"}}, Language::Japanese},                  //
-                    LanguageCase{{{"LANG", "jam_JM"}}, Language::English},               //
+    testing::Values(LanguageCase{{}, Language::English},                          //
+                    LanguageCase{{{"LANG", "C"}}, Language::English},             //
+                    LanguageCase{{{"LANG", "ja_JP.UTF-8"}}, Language::Japanese},  //
+                    LanguageCase{{{"LANG", "ja"}}, Language::Japanese},           //
+                    LanguageCase{{{"LANG", "jam_JM"}}, Language::English},        //
                     LanguageCase{{{"LC_MESSAGES", "ja_JP.eucJP"}, {"LANG", "C"}}, Language::Japanese},
                     LanguageCase{{{"LC_ALL", "en_US.UTF-8"}, {"LANG", "ja_JP.UTF-8"}}, Language::English},
                     LanguageCase{{{"LC_ALL", ""}, {"LANG", "ja_JP.UTF-8"}}, Language::Japanese},

@@ -14,7 +14,8 @@ constexpr std::size_t kMiB = std::size_t{1} << 20;
 // Small blocks come from the heap, large ones from the kernel; both must read zero, copy deeply
 // and keep every byte, the odd sizes around the page boundaries included.
 TEST(ZeroedMemory, ReadsZeroAndCopiesDeeplyAtEverySize) {
-    for (const std::size_t size : {std::size_t{1}, std::size_t{4095}, 4 * kMiB - 1, 4 * kMiB, 4 * kMiB + 1, 9 * kMiB + 3}) {
+    for (const std::size_t size :
+         {std::size_t{1}, std::size_t{4095}, 4 * kMiB - 1, 4 * kMiB, 4 * kMiB + 1, 9 * kMiB + 3}) {
         ZeroedMemory block(size);
         ASSERT_EQ(block.Size(), size);
         const std::size_t places[] = {0, size / 2, size - 1};

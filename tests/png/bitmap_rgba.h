@@ -30,9 +30,7 @@ inline int PaletteIndexAt(const std::uint8_t* row, TPixelFormat format, int x) {
     }
 }
 
-inline bool IsPaletteFormat(TPixelFormat format) {
-    return format == pf1bit || format == pf4bit || format == pf8bit;
-}
+inline bool IsPaletteFormat(TPixelFormat format) { return format == pf1bit || format == pf4bit || format == pf8bit; }
 
 // The RGB of pixel x of a 15-, 16- or 24-bit row, each channel's bits at the top.
 inline Rgba DirectColorAt(const std::uint8_t* row, TPixelFormat format, int x) {

@@ -85,25 +85,19 @@ TEST_P(PngIhdrCheck, NamesEveryFieldPngDoesNotHave) {
 INSTANTIATE_TEST_SUITE_P(
     Headers, PngIhdrCheck,
     ::testing::Values(
-        IhdrCheckCase{"Grey1", {1, 1, 1, 0, 0, 0, 0}, ""},
-        IhdrCheckCase{"Grey16", {1, 1, 16, 0, 0, 0, 0}, ""},
-        IhdrCheckCase{"Rgb8Adam7", {480, 258, 8, 2, 0, 0, 1}, ""},
-        IhdrCheckCase{"Palette4", {3, 2, 4, 3, 0, 0, 0}, ""},
+        IhdrCheckCase{"Grey1", {1, 1, 1, 0, 0, 0, 0}, ""}, IhdrCheckCase{"Grey16", {1, 1, 16, 0, 0, 0, 0}, ""},
+        IhdrCheckCase{"Rgb8Adam7", {480, 258, 8, 2, 0, 0, 1}, ""}, IhdrCheckCase{"Palette4", {3, 2, 4, 3, 0, 0, 0}, ""},
         IhdrCheckCase{"GreyAlpha16", {2, 2, 16, 4, 0, 0, 0}, ""},
         IhdrCheckCase{"RgbAlpha8LargestSides", {0x7FFFFFFF, 0x7FFFFFFF, 8, 6, 0, 0, 0}, ""},
-        IhdrCheckCase{"ZeroWidth", {0, 2, 8, 2, 0, 0, 0}, "s"},
-        IhdrCheckCase{"ZeroHeight", {2, 0, 8, 2, 0, 0, 0}, "s"},
+        IhdrCheckCase{"ZeroWidth", {0, 2, 8, 2, 0, 0, 0}, "s"}, IhdrCheckCase{"ZeroHeight", {2, 0, 8, 2, 0, 0, 0}, "s"},
         IhdrCheckCase{"WidthPast2To31", {0x80000000, 2, 8, 2, 0, 0, 0}, "s"},
         IhdrCheckCase{"HeightPast2To31", {2, 0xFFFFFFFF, 8, 2, 0, 0, 0}, "s"},
         IhdrCheckCase{"ColourType1", {2, 2, 8, 1, 0, 0, 0}, "cd"},
-        IhdrCheckCase{"ColourType8", {2, 2, 8, 8, 0, 0, 0}, "cd"},
-        IhdrCheckCase{"Rgb4", {2, 2, 4, 2, 0, 0, 0}, "d"},
+        IhdrCheckCase{"ColourType8", {2, 2, 8, 8, 0, 0, 0}, "cd"}, IhdrCheckCase{"Rgb4", {2, 2, 4, 2, 0, 0, 0}, "d"},
         IhdrCheckCase{"Palette16", {2, 2, 16, 3, 0, 0, 0}, "d"},
         IhdrCheckCase{"GreyDepth0", {2, 2, 0, 0, 0, 0, 0}, "d"},
-        IhdrCheckCase{"GreyAlpha0", {2, 2, 0, 4, 0, 0, 0}, "d"},
-        IhdrCheckCase{"Grey3", {2, 2, 3, 0, 0, 0, 0}, "d"},
-        IhdrCheckCase{"Compression1", {2, 2, 8, 2, 1, 0, 0}, "m"},
-        IhdrCheckCase{"Filter1", {2, 2, 8, 2, 0, 1, 0}, "f"},
+        IhdrCheckCase{"GreyAlpha0", {2, 2, 0, 4, 0, 0, 0}, "d"}, IhdrCheckCase{"Grey3", {2, 2, 3, 0, 0, 0, 0}, "d"},
+        IhdrCheckCase{"Compression1", {2, 2, 8, 2, 1, 0, 0}, "m"}, IhdrCheckCase{"Filter1", {2, 2, 8, 2, 0, 1, 0}, "f"},
         IhdrCheckCase{"Interlace2", {2, 2, 8, 2, 0, 0, 2}, "i"},
         IhdrCheckCase{"EverythingWrong", {0, 0, 7, 7, 9, 9, 9}, "scdmfi"}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -132,16 +126,16 @@ TEST_P(ReadPngIhdrRefusal, RefusesBytesThatDoNotStartWithASignatureAndAHeaderChu
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadPngIhdrRefusal,
-    ::testing::Values(
-        BadPngCase{"Empty", {}, "not a PNG file"},
-        BadPngCase{"Gif", BytesOf("GIF89a\x01\x00\x01\x00"), "not a PNG file"},
-        BadPngCase{"SignatureCutShort", ChunkPrefix(kPngSignature, 7), "not a PNG file"},
-        BadPngCase{"SignatureOnly", kPngSignature, "the PNG file does not start with an IHDR chunk"},
-        BadPngCase{"DataChunkFirst", Png({Idat(13), Ihdr(480, 258)}), "the PNG file does not start with an IHDR chunk"},
-        BadPngCase{"HeaderOfTwelveBytes", Png({Chunk("IHDR", Bytes(12, 1))}),
-                   "the PNG file's IHDR chunk is not 13 bytes long"},
-        BadPngCase{"HeaderCutInsideTheHeight", ChunkPrefix(Png({Ihdr(480, 258)}), 8 + 8 + 6),
-                   "the PNG file ends inside its IHDR chunk"}),
+    ::testing::Values(BadPngCase{"Empty", {}, "not a PNG file"},
+                      BadPngCase{"Gif", BytesOf("GIF89a\x01\x00\x01\x00"), "not a PNG file"},
+                      BadPngCase{"SignatureCutShort", ChunkPrefix(kPngSignature, 7), "not a PNG file"},
+                      BadPngCase{"SignatureOnly", kPngSignature, "the PNG file does not start with an IHDR chunk"},
+                      BadPngCase{"DataChunkFirst", Png({Idat(13), Ihdr(480, 258)}),
+                                 "the PNG file does not start with an IHDR chunk"},
+                      BadPngCase{"HeaderOfTwelveBytes", Png({Chunk("IHDR", Bytes(12, 1))}),
+                                 "the PNG file's IHDR chunk is not 13 bytes long"},
+                      BadPngCase{"HeaderCutInsideTheHeight", ChunkPrefix(Png({Ihdr(480, 258)}), 8 + 8 + 6),
+                                 "the PNG file ends inside its IHDR chunk"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "platform/palette.h"
 #include "png/stream/pixel_format.h"
-#include "support/png_test_file.h"
 #include "progress_recorder.h"
+#include "support/png_test_file.h"
 
 namespace norvaldi {
 namespace {
@@ -108,12 +108,14 @@ std::vector<FailureCase> FailureCases() {
     cases.push_back({"Palette16", ImageFile(PNGHeader{3, 2, 16, 3}, TwoBlackRows()), kPNGErrorBitDepth});
     cases.push_back({"ImageDataBeforeHeader", PNGFile().Add("IDAT", TwoBlackRows()).End().Bytes, kPNGErrorColorType});
     // Sizes a bitmap cannot hold end before anything is allocated.
-    cases.push_back({"HugeBoth", ImageFile(PNGHeader{0x7FFFFFFF, 0x7FFFFFFF, 8, 2}, TwoBlackRows()), kPNGImageTooLarge});
+    cases.push_back(
+        {"HugeBoth", ImageFile(PNGHeader{0x7FFFFFFF, 0x7FFFFFFF, 8, 2}, TwoBlackRows()), kPNGImageTooLarge});
     cases.push_back({"HugeRow", ImageFile(PNGHeader{0x7FFFFFFF, 1, 16, 6}, TwoBlackRows()), kPNGImageTooLarge});
     cases.push_back({"NegativeHeight", ImageFile(PNGHeader{1, 0x80000000u, 8, 0}, TwoBlackRows()), kPNGImageTooLarge});
     cases.push_back({"TooManyPixels", ImageFile(PNGHeader{40000, 40000, 8, 2}, TwoBlackRows()), kPNGImageTooLarge});
     // No rows at all, but rows of gigabytes: the line buffers alone are refused.
-    cases.push_back({"NoRowsButGiantOnes", ImageFile(PNGHeader{0x7FFFFFFF, 0, 2, 3}, TwoBlackRows()), kPNGImageTooLarge});
+    cases.push_back(
+        {"NoRowsButGiantOnes", ImageFile(PNGHeader{0x7FFFFFFF, 0, 2, 3}, TwoBlackRows()), kPNGImageTooLarge});
     // Image data that cannot fill the image.
     cases.push_back({"TooFewRows", ImageFile(PNGHeader{3, 3, 8, 0}, TwoBlackRows()), kPNGReadError});
     PNGBytes endsEarly = TwoBlackRows();
@@ -195,7 +197,8 @@ struct LoadedChunks {
 };
 
 // A 1 x 1 image of the colour type and depth with the chunks before its image data.
-PNGBytes FileWithChunks(std::uint8_t colorType, std::uint8_t depth, const std::vector<std::pair<std::string, PNGBytes>>& chunks,
+PNGBytes FileWithChunks(std::uint8_t colorType, std::uint8_t depth,
+                        const std::vector<std::pair<std::string, PNGBytes>>& chunks,
                         const std::vector<std::pair<std::string, PNGBytes>>& after = {}) {
     PNGTestImage image{1, 1, depth, colorType, {}};
     image.FillPattern(colorType == 3 ? 2 : 0);
@@ -354,11 +357,12 @@ TEST(PNGReader, TimeIsTakenEvenBeforeTheHeader) {
 }
 
 TEST(PNGReader, CommentsGatherOnlyTheCommentKeyword) {
-    LoadedChunks loaded(FileWithChunks(0, 8, {{"tEXt", Chars(std::string_view("Comment\0a", 9))},
-                                              {"tEXt", Chars(std::string_view("comment\0x", 9))},
-                                              {"tEXt", Chars(std::string_view("Title\0y", 7))},
-                                              {"tEXt", Chars(std::string_view("Comment\0", 8))},
-                                              {"tEXt", Chars(std::string_view("Comment\0b", 9))}}));
+    LoadedChunks loaded(FileWithChunks(0, 8,
+                                       {{"tEXt", Chars(std::string_view("Comment\0a", 9))},
+                                        {"tEXt", Chars(std::string_view("comment\0x", 9))},
+                                        {"tEXt", Chars(std::string_view("Title\0y", 7))},
+                                        {"tEXt", Chars(std::string_view("Comment\0", 8))},
+                                        {"tEXt", Chars(std::string_view("Comment\0b", 9))}}));
     EXPECT_EQ(loaded.reader.Comment, "a\r\n\r\nb\r\n");
 }
 
@@ -405,8 +409,9 @@ TEST(PNGReader, OnlyTheFirstPrivateChunkCounts) {
     reader.Password = "pw";
     TBitmap bitmap;
     LoadInto(reader,
-             FileWithChunks(0, 8, {{"tpNG", Chars(std::string_view("ZYL0\1\0\0\0", 8))},
-                                   {"tpNG", Chars(std::string_view("ZYL3\1\0\0\0", 8))}}),
+             FileWithChunks(0, 8,
+                            {{"tpNG", Chars(std::string_view("ZYL0\1\0\0\0", 8))},
+                             {"tpNG", Chars(std::string_view("ZYL3\1\0\0\0", 8))}}),
              &bitmap);
     EXPECT_EQ(reader.LinePassword, "");
 }
@@ -416,7 +421,7 @@ TEST(PNGReader, OnlyTheFirstPrivateChunkCounts) {
 struct HostileCase {
     const char* name;
     PNGBytes file;
-    std::string message;          // the load's error; empty when the file loads to its end
+    std::string message;  // the load's error; empty when the file loads to its end
     std::int32_t transColor = -1;
     std::int32_t bgColor = -1;
     bool alphaBitmap = false;
@@ -449,18 +454,23 @@ std::vector<HostileCase> HostileCases() {
         // Huge headers in front of a little data: the sizes are taken, the data end too soon.
         {"HugeRGBAWithTenBytes", HugeHeaderFile(PNGHeader{16000, 16000, 8, 6}), kPNGReadError},
         {"HugePaletteWithAlpha",
-         PNGFile().Header(PNGHeader{30000, 30000, 8, 3}).Add("PLTE", twoEntries).Add("tRNS", {0, 9})
-             .Add("IDAT", TenBytesOfImageData()).End().Bytes,
+         PNGFile()
+             .Header(PNGHeader{30000, 30000, 8, 3})
+             .Add("PLTE", twoEntries)
+             .Add("tRNS", {0, 9})
+             .Add("IDAT", TenBytesOfImageData())
+             .End()
+             .Bytes,
          kPNGReadError},
         {"LargeRGBPastTheOldCap", ImageFile(PNGHeader{20000, 20000, 8, 2}, TenBytesOfImageData()), kPNGReadError},
         {"AtTheSizeLimit", ImageFile(PNGHeader{65536, rowsAtTheLimit, 8, 0}, TenBytesOfImageData()), kPNGReadError},
         {"PastTheSizeLimit", ImageFile(PNGHeader{65536, rowsAtTheLimit + 1, 8, 0}, TenBytesOfImageData()),
          kPNGImageTooLarge},
         // 8-bit RGB samples give their low bytes, before the image data and after them alike.
-        {"RGBBackgroundAfterImageData",
-         FileWithChunks(2, 8, {}, {{"bKGD", {0x01, 0x11, 0x02, 0x22, 0x03, 0x33}}}), "", -1, 0x332211},
-        {"RGB16BackgroundAfterImageData",
-         FileWithChunks(2, 16, {}, {{"bKGD", {0x11, 0x01, 0x22, 0x02, 0x33, 0x03}}}), "", -1, 0x332211},
+        {"RGBBackgroundAfterImageData", FileWithChunks(2, 8, {}, {{"bKGD", {0x01, 0x11, 0x02, 0x22, 0x03, 0x33}}}), "",
+         -1, 0x332211},
+        {"RGB16BackgroundAfterImageData", FileWithChunks(2, 16, {}, {{"bKGD", {0x11, 0x01, 0x22, 0x02, 0x33, 0x03}}}),
+         "", -1, 0x332211},
         // Grey samples beyond the image's range name no colour, and never a palette entry.
         {"Gray8TransparencyPastTheRange", FileWithChunks(0, 8, {{"tRNS", {0x01, 0x23}}}), "", -1},
         {"Gray8BackgroundPastTheRange", FileWithChunks(0, 8, {{"bKGD", {0x01, 0x23}}}), "", -1, -1},
@@ -549,9 +559,9 @@ struct FormatCase {
 };
 
 constexpr FormatCase kFormatCases[] = {
-    {0, 1, 1, 1},    {0, 2, 4, 2},    {0, 4, 4, 4},   {0, 8, 8, 8},   {0, 16, 8, 16},
-    {4, 8, 8, 8},    {4, 16, 8, 16},  {2, 8, 24, 24}, {2, 16, 24, 48}, {6, 8, 24, 24},
-    {6, 16, 24, 48}, {3, 1, 1, 1},    {3, 2, 4, 2},   {3, 4, 4, 4},   {3, 8, 8, 8},
+    {0, 1, 1, 1},    {0, 2, 4, 2},   {0, 4, 4, 4},   {0, 8, 8, 8},    {0, 16, 8, 16},
+    {4, 8, 8, 8},    {4, 16, 8, 16}, {2, 8, 24, 24}, {2, 16, 24, 48}, {6, 8, 24, 24},
+    {6, 16, 24, 48}, {3, 1, 1, 1},   {3, 2, 4, 2},   {3, 4, 4, 4},    {3, 8, 8, 8},
 };
 
 struct DecodedImage {
@@ -574,8 +584,8 @@ TEST(PNGReader, EveryColorTypeAndDepthDecodesPlainAndInterlaced) {
             image.FillPattern();
             DecodedImage plain(ImageFile(image, false));
             DecodedImage interlaced(ImageFile(image, true));
-            SCOPED_TRACE(::testing::Message() << "type " << c.colorType << " depth " << c.depth << " " << width << "x"
-                                            << height);
+            SCOPED_TRACE(::testing::Message()
+                         << "type " << c.colorType << " depth " << c.depth << " " << width << "x" << height);
             EXPECT_EQ(plain.reader.BitCount, c.bitCount);
             EXPECT_EQ(plain.reader.SourceBitCount, c.sourceBitCount);
             EXPECT_EQ(plain.bitmap.PixelFormat(), ZYLPixelFormat(c.bitCount));
@@ -625,9 +635,8 @@ TEST(PNGReader, FifteenAndSixteenBitPathFollowsSignificantBits) {
         std::int32_t sourceBitCount;
     };
     const Case cases[] = {
-        {{5, 6, 5}, 2, 8, true, 16, 16},     {{5, 5, 5}, 2, 8, true, 16, 15},
-        {{5, 6, 5, 8}, 6, 8, true, 16, 16},  {{5, 6, 5}, 2, 8, false, 24, 24},
-        {{8, 8, 8}, 2, 8, true, 24, 24},     {{5, 6, 5}, 2, 16, true, 24, 48},
+        {{5, 6, 5}, 2, 8, true, 16, 16},  {{5, 5, 5}, 2, 8, true, 16, 15}, {{5, 6, 5, 8}, 6, 8, true, 16, 16},
+        {{5, 6, 5}, 2, 8, false, 24, 24}, {{8, 8, 8}, 2, 8, true, 24, 24}, {{5, 6, 5}, 2, 16, true, 24, 48},
     };
     for (const Case& c : cases) {
         PNGTestImage image{9, 3, c.depth, c.colorType, {}};
@@ -723,9 +732,13 @@ TEST(PNGReader, EncodedLinesGoThroughTheDecodeHandlerOnce) {
         }
         std::size_t at = 0;
         for (std::size_t r = 0; r < rowSizes.size(); at += static_cast<std::size_t>(rowSizes[r]), ++r)
-            for (std::int32_t i = 1; i < rowSizes[r]; ++i) raw[at + static_cast<std::size_t>(i)] ^= static_cast<std::uint8_t>(r + 1);
+            for (std::int32_t i = 1; i < rowSizes[r]; ++i)
+                raw[at + static_cast<std::size_t>(i)] ^= static_cast<std::uint8_t>(r + 1);
         PNGFile file;
-        file.Header(image.Header(adam7)).Add("tpNG", Chars(std::string_view("ZYL3\1\0\0\0", 8))).Add("IDAT", Deflate(raw)).End();
+        file.Header(image.Header(adam7))
+            .Add("tpNG", Chars(std::string_view("ZYL3\1\0\0\0", 8)))
+            .Add("IDAT", Deflate(raw))
+            .End();
         TZYLPNGReadStream reader;
         reader.Password = "key";
         std::vector<std::int32_t> lines;

@@ -27,9 +27,9 @@ using namespace testing;
 const std::filesystem::path kSuiteFolder = PngSuiteFolder();
 
 enum class Outcome {
-    Decodes,   // the pixels libpng gives
-    NoImage,   // the load ends without an error and leaves the bitmap as it was
-    Refused,   // EZYLPNG with the message
+    Decodes,  // the pixels libpng gives
+    NoImage,  // the load ends without an error and leaves the bitmap as it was
+    Refused,  // EZYLPNG with the message
 };
 
 struct FileOutcome {
@@ -183,17 +183,13 @@ TEST_P(PngSuiteLoad, GivesLibpngsPixelsAfterTheCodecsReductionsOrEndsAsListed) {
     ReaderLoad load;
     LoadWithReader(fileName, param.restore16Bit, load);
     switch (expected.outcome) {
-        case Outcome::Refused:
-            EXPECT_EQ(load.error.value_or("no error"), expected.message);
-            break;
+        case Outcome::Refused: EXPECT_EQ(load.error.value_or("no error"), expected.message); break;
         case Outcome::NoImage:
             EXPECT_FALSE(load.error) << *load.error;
             EXPECT_TRUE(load.bitmap.Empty());
             EXPECT_TRUE(load.alpha.Empty());
             break;
-        case Outcome::Decodes:
-            ExpectSameImageAsLibpng(fileName, param.restore16Bit, load);
-            break;
+        case Outcome::Decodes: ExpectSameImageAsLibpng(fileName, param.restore16Bit, load); break;
     }
 }
 

@@ -9,8 +9,8 @@
 
 #include "platform/palette.h"
 #include "platform/stream.h"
-#include "png/writer/writer.h"
 #include "png/stream/pixel_format.h"
+#include "png/writer/writer.h"
 #include "progress_recorder.h"
 #include "support/png_chunks.h"
 #include "support/utc_clock.h"
@@ -40,7 +40,9 @@ std::unique_ptr<TBitmap> MakeBitmap(TPixelFormat format, int width = 5, int heig
     return bitmap;
 }
 
-std::unique_ptr<TBitmap> MakeAlpha(int width, int height, TPixelFormat format = pf8bit) { return MakeBitmap(format, width, height); }
+std::unique_ptr<TBitmap> MakeAlpha(int width, int height, TPixelFormat format = pf8bit) {
+    return MakeBitmap(format, width, height);
+}
 
 Bytes Write(TBitmap& bitmap, const TWriterSetup& setup = {}) {
     TZYLPNGWriteStream writer;
@@ -62,7 +64,9 @@ std::string Sequence(const Bytes& png) {
     std::vector<ParsedChunk> shown;
     for (ParsedChunk& chunk : ParseChunks(png)) {
         if (chunk.type == "IDAT" && !shown.empty() && shown.back().type == "IDAT") continue;
-        if (chunk.type == "tEXt") chunk.type += "(" + std::string(chunk.data.begin(), std::find(chunk.data.begin(), chunk.data.end(), 0)) + ")";
+        if (chunk.type == "tEXt")
+            chunk.type +=
+                "(" + std::string(chunk.data.begin(), std::find(chunk.data.begin(), chunk.data.end(), 0)) + ")";
         shown.push_back(chunk);
     }
     return TypesOf(shown);
@@ -80,15 +84,19 @@ TEST(PNGWriteChunks, A24BitBitmapWithTheDefaultsWritesTheFixedSequence) {
     EXPECT_EQ(Sequence(png), "IHDR tIME tEXt(Software) tpNG gAMA IDAT IEND");
     for (const ParsedChunk& chunk : ParseChunks(png)) EXPECT_TRUE(chunk.crcCorrect) << chunk.type;
     EXPECT_EQ(*ChunkData(png, "IHDR"), HeaderData(7, 4, 8, 2));
-    EXPECT_EQ(*ChunkData(png, "tEXt"), testing::Concat({testing::BytesOf("Software"), Bytes{0}, testing::BytesOf("ZYLPNG ver 3.4")}));
+    EXPECT_EQ(*ChunkData(png, "tEXt"),
+              testing::Concat({testing::BytesOf("Software"), Bytes{0}, testing::BytesOf("ZYLPNG ver 3.4")}));
     EXPECT_EQ(*ChunkData(png, "tpNG"), testing::Concat({testing::BytesOf("ZYL3"), Bytes{0, 0, 0, 0}}));
     EXPECT_EQ(*ChunkData(png, "gAMA"), testing::BigEndian32(45455));
     EXPECT_EQ(ParseChunks(png).back().type, "IEND");
-    EXPECT_EQ(png.size(), std::size_t(8) + [&] {
-        std::size_t total = 0;
-        for (const ParsedChunk& chunk : ParseChunks(png)) total += 12 + chunk.data.size();
-        return total;
-    }()) << "nothing follows IEND";
+    EXPECT_EQ(
+        png.size(), std::size_t(8) +
+                        [&] {
+                            std::size_t total = 0;
+                            for (const ParsedChunk& chunk : ParseChunks(png)) total += 12 + chunk.data.size();
+                            return total;
+                        }())
+        << "nothing follows IEND";
 }
 
 TEST(PNGWriteChunks, TheTimeIsNowInUTC) {
@@ -142,19 +150,72 @@ const Bytes kSBitAsSet = {5, 6, 7};
 INSTANTIATE_TEST_SUITE_P(
     Formats, PNGWriteHeader,
     ::testing::Values(
-        THeaderCase{"Palette8", pf8bit, 16, false, {}, 8, 3, "IHDR tEXt(Software) tpNG gAMA sBIT PLTE IDAT IEND", kSBitAsSet},
-        THeaderCase{"Palette4", pf4bit, 16, false, {}, 4, 3, "IHDR tEXt(Software) tpNG gAMA sBIT PLTE IDAT IEND", kSBitAsSet},
-        THeaderCase{"Palette1", pf1bit, 2, false, {pf8bit}, 1, 3, "IHDR tEXt(Software) tpNG gAMA sBIT PLTE IDAT IEND", kSBitAsSet},
-        THeaderCase{"Rgb565", pf16bit, 0, false, {}, 8, 2, "IHDR tEXt(Software) tpNG gAMA sBIT IDAT IEND", Bytes{5, 6, 5}},
-        THeaderCase{"Rgb555", pf15bit, 0, false, {}, 8, 2, "IHDR tEXt(Software) tpNG gAMA sBIT IDAT IEND", Bytes{5, 5, 5}},
-        THeaderCase{"Rgb555Alpha", pf15bit, 0, false, {pf8bit}, 8, 6, "IHDR tEXt(Software) tpNG gAMA sBIT IDAT IEND", Bytes{5, 5, 5, 8}},
-        THeaderCase{"Rgb32Alpha", pf32bit, 0, false, {pf8bit}, 8, 6, "IHDR tEXt(Software) tpNG gAMA sBIT IDAT IEND", Bytes{5, 6, 7, 8}},
+        THeaderCase{
+            "Palette8", pf8bit, 16, false, {}, 8, 3, "IHDR tEXt(Software) tpNG gAMA sBIT PLTE IDAT IEND", kSBitAsSet},
+        THeaderCase{
+            "Palette4", pf4bit, 16, false, {}, 4, 3, "IHDR tEXt(Software) tpNG gAMA sBIT PLTE IDAT IEND", kSBitAsSet},
+        THeaderCase{"Palette1",
+                    pf1bit,
+                    2,
+                    false,
+                    {pf8bit},
+                    1,
+                    3,
+                    "IHDR tEXt(Software) tpNG gAMA sBIT PLTE IDAT IEND",
+                    kSBitAsSet},
+        THeaderCase{
+            "Rgb565", pf16bit, 0, false, {}, 8, 2, "IHDR tEXt(Software) tpNG gAMA sBIT IDAT IEND", Bytes{5, 6, 5}},
+        THeaderCase{
+            "Rgb555", pf15bit, 0, false, {}, 8, 2, "IHDR tEXt(Software) tpNG gAMA sBIT IDAT IEND", Bytes{5, 5, 5}},
+        THeaderCase{"Rgb555Alpha",
+                    pf15bit,
+                    0,
+                    false,
+                    {pf8bit},
+                    8,
+                    6,
+                    "IHDR tEXt(Software) tpNG gAMA sBIT IDAT IEND",
+                    Bytes{5, 5, 5, 8}},
+        THeaderCase{"Rgb32Alpha",
+                    pf32bit,
+                    0,
+                    false,
+                    {pf8bit},
+                    8,
+                    6,
+                    "IHDR tEXt(Software) tpNG gAMA sBIT IDAT IEND",
+                    Bytes{5, 6, 7, 8}},
         THeaderCase{"GrayFrom24", pf24bit, 0, true, {}, 8, 0, "IHDR tEXt(Software) tpNG gAMA IDAT IEND", std::nullopt},
-        THeaderCase{"GrayAlphaFrom24", pf24bit, 0, true, {pf8bit}, 8, 4, "IHDR tEXt(Software) tpNG gAMA IDAT IEND", std::nullopt},
-        THeaderCase{"GrayFrom8", pf8bit, 256, true, {pf8bit}, 8, 4, "IHDR tEXt(Software) tpNG gAMA IDAT IEND", std::nullopt},
-        THeaderCase{"Gray4IgnoresAlpha", pf4bit, 16, true, {pf8bit}, 4, 0, "IHDR tEXt(Software) tpNG gAMA IDAT IEND", std::nullopt},
+        THeaderCase{"GrayAlphaFrom24",
+                    pf24bit,
+                    0,
+                    true,
+                    {pf8bit},
+                    8,
+                    4,
+                    "IHDR tEXt(Software) tpNG gAMA IDAT IEND",
+                    std::nullopt},
+        THeaderCase{
+            "GrayFrom8", pf8bit, 256, true, {pf8bit}, 8, 4, "IHDR tEXt(Software) tpNG gAMA IDAT IEND", std::nullopt},
+        THeaderCase{"Gray4IgnoresAlpha",
+                    pf4bit,
+                    16,
+                    true,
+                    {pf8bit},
+                    4,
+                    0,
+                    "IHDR tEXt(Software) tpNG gAMA IDAT IEND",
+                    std::nullopt},
         THeaderCase{"Gray1", pf1bit, 2, true, {}, 1, 0, "IHDR tEXt(Software) tpNG gAMA IDAT IEND", std::nullopt},
-        THeaderCase{"AlphaNot8Bit", pf24bit, 0, false, {pf24bit}, 8, 2, "IHDR tEXt(Software) tpNG gAMA sBIT IDAT IEND", kSBitAsSet}),
+        THeaderCase{"AlphaNot8Bit",
+                    pf24bit,
+                    0,
+                    false,
+                    {pf24bit},
+                    8,
+                    2,
+                    "IHDR tEXt(Software) tpNG gAMA sBIT IDAT IEND",
+                    kSBitAsSet}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(PNGWriteChunks, AnUnusableAlphaBitmapIsIgnoredAndLeavesRoomForTRNS) {
@@ -202,13 +263,17 @@ TEST_P(PNGWriteColorChunks, TransparentAndBackgroundColours) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PNGWriteColorChunks,
     ::testing::Values(
-        TColorChunkCase{"PaletteIndex", pf8bit, 16, false, false, 0x01000005, Bytes{255, 255, 255, 255, 255, 0}, Bytes{5}},
+        TColorChunkCase{"PaletteIndex", pf8bit, 16, false, false, 0x01000005, Bytes{255, 255, 255, 255, 255, 0},
+                        Bytes{5}},
         TColorChunkCase{"PaletteIndexZero", pf4bit, 16, false, false, 0x01000000, Bytes{0}, Bytes{0}},
         TColorChunkCase{"PaletteNearest", pf8bit, 16, false, false, 0x000DC130, Bytes{255, 255, 255, 0}, Bytes{3}},
         TColorChunkCase{"PaletteIndexPastTheEnd", pf8bit, 16, false, false, 0x01000010, std::nullopt, std::nullopt},
-        TColorChunkCase{"RedOn24Bit", pf24bit, 0, false, false, 0x000000FF, Bytes{0, 0xFF, 0, 0, 0, 0}, Bytes{0, 0xFF, 0, 0, 0, 0}},
-        TColorChunkCase{"RgbOn16Bit", pf16bit, 0, false, false, 0x00123456, Bytes{0, 0x56, 0, 0x34, 0, 0x12}, Bytes{0, 0x56, 0, 0x34, 0, 0x12}},
-        TColorChunkCase{"AlphaLeavesNoTRNS", pf24bit, 0, false, true, 0x00FFFFFF, std::nullopt, Bytes{0, 0xFF, 0, 0xFF, 0, 0xFF}},
+        TColorChunkCase{"RedOn24Bit", pf24bit, 0, false, false, 0x000000FF, Bytes{0, 0xFF, 0, 0, 0, 0},
+                        Bytes{0, 0xFF, 0, 0, 0, 0}},
+        TColorChunkCase{"RgbOn16Bit", pf16bit, 0, false, false, 0x00123456, Bytes{0, 0x56, 0, 0x34, 0, 0x12},
+                        Bytes{0, 0x56, 0, 0x34, 0, 0x12}},
+        TColorChunkCase{"AlphaLeavesNoTRNS", pf24bit, 0, false, true, 0x00FFFFFF, std::nullopt,
+                        Bytes{0, 0xFF, 0, 0xFF, 0, 0xFF}},
         TColorChunkCase{"GrayOf24Bit", pf24bit, 0, true, false, 0x00808080, Bytes{0, 0x80}, Bytes{0, 0x80}},
         TColorChunkCase{"GrayOf1Bit", pf1bit, 2, true, false, 0x00808080, Bytes{0, 1}, Bytes{0, 1}},
         TColorChunkCase{"GrayOf4Bit", pf4bit, 16, true, false, 0x00FFFFFF, Bytes{0, 15}, Bytes{0, 15}},
@@ -220,9 +285,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PNGWriteChunks, GammaIsWrittenTimes100000WhenAboveZero) {
     auto bitmap = MakeBitmap(pf24bit);
-    const std::vector<std::pair<double, std::optional<Bytes>>> cases = {
-        {0.0, std::nullopt}, {0.000001, std::nullopt}, {1.0, testing::BigEndian32(100000)},
-        {0.45455, testing::BigEndian32(45455)}, {-1.0, std::nullopt}, {1e12, testing::BigEndian32(0x7FFFFFFF)}};
+    const std::vector<std::pair<double, std::optional<Bytes>>> cases = {{0.0, std::nullopt},
+                                                                        {0.000001, std::nullopt},
+                                                                        {1.0, testing::BigEndian32(100000)},
+                                                                        {0.45455, testing::BigEndian32(45455)},
+                                                                        {-1.0, std::nullopt},
+                                                                        {1e12, testing::BigEndian32(0x7FFFFFFF)}};
     for (const auto& [gamma, expected] : cases) {
         SCOPED_TRACE(gamma);
         EXPECT_EQ(ChunkData(Write(*bitmap, [&](TZYLPNGWriteStream& w) { w.Gamma = gamma; }), "gAMA"), expected);
@@ -238,7 +306,8 @@ TEST(PNGWriteChunks, AGivenTimeIsWrittenOnlyWhenValid) {
         {PNGTime(2024, 1, 0, 0, 0, 0), false},    {PNGTime(2024, 1, 1, 24, 0, 0), false},
         {PNGTime(2024, 1, 1, 0, 60, 0), false}};
     for (const auto& [time, written] : cases) {
-        SCOPED_TRACE(::testing::PrintToString(std::vector<int>{time.Year, time.Month, time.Day, time.Hour, time.Minute, time.Second}));
+        SCOPED_TRACE(::testing::PrintToString(
+            std::vector<int>{time.Year, time.Month, time.Day, time.Hour, time.Minute, time.Second}));
         const Bytes png = Write(*bitmap, [&](TZYLPNGWriteStream& w) {
             w.UseSystemTime = false;
             w.Time = &time;
@@ -257,7 +326,8 @@ TEST(PNGWriteChunks, TheCommentGoesBeforeSoftwareAndAnEmptyOneIsLeftOut) {
     const std::string text = "\x93\xFA\x96\x7B";  // bytes as they are, no conversion
     const Bytes png = Write(*bitmap, [&](TZYLPNGWriteStream& w) { w.Comment = text; });
     EXPECT_EQ(Sequence(png), "IHDR tIME tEXt(Comment) tEXt(Software) tpNG gAMA IDAT IEND");
-    EXPECT_EQ(ParseChunks(png)[2].data, testing::Concat({testing::BytesOf("Comment"), Bytes{0}, testing::BytesOf(text)}));
+    EXPECT_EQ(ParseChunks(png)[2].data,
+              testing::Concat({testing::BytesOf("Comment"), Bytes{0}, testing::BytesOf(text)}));
     EXPECT_EQ(Sequence(Write(*bitmap, [](TZYLPNGWriteStream& w) { w.Comment.clear(); })),
               "IHDR tIME tEXt(Software) tpNG gAMA IDAT IEND");
 }
@@ -314,7 +384,8 @@ TEST(PNGWriteChunks, AnImageWithoutPixelsIsRefusedBeforeAByteIsWritten) {
     };
     // The widest and tallest in formats whose rows the bitmap can hold.
     const Case cases[] = {
-        {pf24bit, 0, 0}, {pf8bit, 0, 5}, {pf24bit, 5, 0}, {pf1bit, INT_MAX, 0}, {pf4bit, INT_MAX, 0}, {pf32bit, 0, INT_MAX},
+        {pf24bit, 0, 0},      {pf8bit, 0, 5},       {pf24bit, 5, 0},
+        {pf1bit, INT_MAX, 0}, {pf4bit, INT_MAX, 0}, {pf32bit, 0, INT_MAX},
     };
     for (const Case& c : cases) {
         for (TZYLPNGInterlaceType interlace : {gptNone, gptAdam7}) {

@@ -27,8 +27,8 @@
 #include "platform/stream.h"
 #include "png/bitmap_rgba.h"
 #include "png/libpng_oracle.h"
-#include "png/reader/reader.h"
 #include "png/progress_recorder.h"
+#include "png/reader/reader.h"
 #include "png/recording_stream.h"
 #include "png/rows/adam7.h"
 #include "png/rows/rows.h"
@@ -116,7 +116,8 @@ void StoreWord(std::uint8_t* at, unsigned word) {
 void MakeImage(TBitmap& image, const SourceKind& kind, int width, int height) {
     image.SetPixelFormat(kind.format);
     image.SetSize(width, height);
-    if (!kind.palette.empty()) image.SetPalette(CreatePalette(kind.palette.data(), static_cast<int>(kind.palette.size())));
+    if (!kind.palette.empty())
+        image.SetPalette(CreatePalette(kind.palette.data(), static_cast<int>(kind.palette.size())));
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = image.ScanLine(y);
         std::memset(row, 0, static_cast<std::size_t>(image.LineSize()));
@@ -127,9 +128,13 @@ void MakeImage(TBitmap& image, const SourceKind& kind, int width, int height) {
             switch (kind.format) {
                 case pf1bit:
                 case pf4bit:
-                case pf8bit: SetPaletteIndex(row, kind.format, x, r % static_cast<unsigned>(kind.palette.size())); break;
+                case pf8bit:
+                    SetPaletteIndex(row, kind.format, x, r % static_cast<unsigned>(kind.palette.size()));
+                    break;
                 // The top bit of a 5-5-5 word is not part of the colour.
-                case pf15bit: StoreWord(row + 2 * x, (r & 31) << 10 | (g & 31) << 5 | (b & 31) | (Noise(x, y, 3) & 1) << 15); break;
+                case pf15bit:
+                    StoreWord(row + 2 * x, (r & 31) << 10 | (g & 31) << 5 | (b & 31) | (Noise(x, y, 3) & 1) << 15);
+                    break;
                 case pf16bit: StoreWord(row + 2 * x, (r & 31) << 11 | (g & 63) << 5 | (b & 31)); break;
                 default: {
                     const int bytes = kind.format == pf32bit ? 4 : 3;
@@ -281,8 +286,9 @@ StoredRows SplitRows(const Bytes& data, int width, int height, int pixelBits, bo
         const std::size_t bytes = (static_cast<std::size_t>(columns) * pixelBits + 7) / 8;
         for (int y = y0; y < height; y += dy) {
             if (at + 1 + bytes > data.size()) return out;
-            StoredRow row{adam7 ? pass + 1 : 0, data[at], Bytes(data.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                                                                 data.begin() + static_cast<std::ptrdiff_t>(at + 1 + bytes))};
+            StoredRow row{adam7 ? pass + 1 : 0, data[at],
+                          Bytes(data.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                                data.begin() + static_cast<std::ptrdiff_t>(at + 1 + bytes))};
             out.rows.push_back(std::move(row));
             at += 1 + bytes;
         }
@@ -610,7 +616,8 @@ TEST(PNGWriterFilters, AdaptiveChoiceKeepsFourBitRowsUnfilteredButFiltersEightBi
         image.SetPalette(CreatePalette(palette.data(), c.entries));
         for (int y = 0; y < 5; ++y) {
             std::memset(image.ScanLine(y), 0, static_cast<std::size_t>(image.LineSize()));
-            for (int x = 0; x < 37; ++x) SetPaletteIndex(image.ScanLine(y), c.format, x, static_cast<unsigned>(x + y) % c.entries);
+            for (int x = 0; x < 37; ++x)
+                SetPaletteIndex(image.ScanLine(y), c.format, x, static_cast<unsigned>(x + y) % c.entries);
         }
         for (bool adam7 : {false, true}) {
             SCOPED_TRACE(adam7 ? "Adam7" : "");
@@ -623,7 +630,8 @@ TEST(PNGWriterFilters, AdaptiveChoiceKeepsFourBitRowsUnfilteredButFiltersEightBi
             if (c.format == pf4bit) {
                 EXPECT_EQ(FilterBytes(stored), std::string(stored.rows.size(), '0'));
             }
-            EXPECT_TRUE(testing::SameRgba(ExpectedPixels(image, nullptr, false), ReadWithOurReader(png), {255, 255, 255, 255}));
+            EXPECT_TRUE(
+                testing::SameRgba(ExpectedPixels(image, nullptr, false), ReadWithOurReader(png), {255, 255, 255, 255}));
         }
     }
 }
@@ -689,7 +697,8 @@ TEST(PNGLineScore, FlatRowsScoreMinusOne) {
     for (std::int32_t pixelBits : {4, 24}) {
         SCOPED_TRACE(pixelBits);
         EXPECT_EQ(scored.Score(Bytes(50, 7), pixelBits), -1);
-        EXPECT_EQ(scored.Score(RowOfCounts({{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {9, 3}}), pixelBits), -1);
+        EXPECT_EQ(
+            scored.Score(RowOfCounts({{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {9, 3}}), pixelBits), -1);
         EXPECT_NE(scored.Score(RowOfCounts(nineValues), pixelBits), -1);
         EXPECT_EQ(scored.Score(RowOfCounts(ninetyOf100), pixelBits), -1);
         EXPECT_NE(scored.Score(RowOfCounts(eightyNineOf100), pixelBits), -1);
@@ -706,8 +715,8 @@ TEST(PNGLineScore, ScoresByDistinctValuesAndTheLargestCounts) {
     Bytes row = RowOfCounts(values);
     ASSERT_EQ(row.size(), 96u);
     ScoredRow scored;
-    EXPECT_EQ(scored.Score(row, 4), 4 * 1500 + 48 * 1000 / 96);       // top two counts below 8 bits
-    EXPECT_EQ(scored.Score(row, 8), 4 * 1000 + 72 * 1000 / 96);       // top three counts from 8 bits
+    EXPECT_EQ(scored.Score(row, 4), 4 * 1500 + 48 * 1000 / 96);  // top two counts below 8 bits
+    EXPECT_EQ(scored.Score(row, 8), 4 * 1000 + 72 * 1000 / 96);  // top three counts from 8 bits
     std::reverse(row.begin(), row.end());
     EXPECT_EQ(scored.Score(row, 32), 4 * 1000 + 72 * 1000 / 96) << "order of the bytes does not matter";
 }
@@ -961,7 +970,8 @@ TEST(PNGWriterAdam7, PackedPixelsArePackedAnewPerPassWithZeroPadding) {
             const int pass = row.pass - 1;
             const int columns = (13 - Adam7StartColumn[pass] + Adam7ColumnStep[pass] - 1) / Adam7ColumnStep[pass];
             Bytes expected((static_cast<std::size_t>(columns) * c.bits + 7) / 8, 0xFF);
-            if (const int used = columns * c.bits % 8; used != 0) expected.back() = static_cast<std::uint8_t>(0xFF00 >> used);
+            if (const int used = columns * c.bits % 8; used != 0)
+                expected.back() = static_cast<std::uint8_t>(0xFF00 >> used);
             EXPECT_EQ(row.samples, expected) << "pass " << row.pass;
         }
     }
@@ -1069,7 +1079,8 @@ TEST(PNGWriterEncodeHook, WithAPasswordTheHookChangesEveryRowOfEveryPassInPlace)
             const int up = previous[k];
             const int upLeft = k >= 3 ? previous[k - 3] : 0;
             const int estimate = left + up - upLeft;
-            const int toLeft = std::abs(estimate - left), toUp = std::abs(estimate - up), toUpLeft = std::abs(estimate - upLeft);
+            const int toLeft = std::abs(estimate - left), toUp = std::abs(estimate - up),
+                      toUpLeft = std::abs(estimate - upLeft);
             const int predictor = toLeft <= toUp && toLeft <= toUpLeft ? left : toUp <= toUpLeft ? up : upLeft;
             row[k] = static_cast<std::uint8_t>(row[k] + predictor);
         }

@@ -46,7 +46,9 @@ public:
         return n;
     }
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
-        std::int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? position_ : Size();
+        std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
+                            : origin == TSeekOrigin::soCurrent ? position_
+                                                               : Size();
         position_ = std::max<std::int64_t>(0, base + offset);
         return position_;
     }

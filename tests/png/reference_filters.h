@@ -51,8 +51,8 @@ inline void ReferenceUnfilter(std::uint8_t type, std::uint8_t* row, const std::u
 }
 
 // The filtered form of raw (n bytes) against prior, without the filter-type byte.
-inline std::vector<std::uint8_t> ReferenceFilter(std::uint8_t type, const std::uint8_t* raw,
-                                                 const std::uint8_t* prior, std::size_t n, std::size_t bpp) {
+inline std::vector<std::uint8_t> ReferenceFilter(std::uint8_t type, const std::uint8_t* raw, const std::uint8_t* prior,
+                                                 std::size_t n, std::size_t bpp) {
     std::vector<std::uint8_t> filtered(n);
     for (std::size_t i = 0; i < n; ++i)
         filtered[i] = static_cast<std::uint8_t>(raw[i] - ReferencePrediction(type, NeighboursOf(raw, prior, i, bpp)));

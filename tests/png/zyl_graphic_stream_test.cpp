@@ -58,7 +58,7 @@ void ExpectPercentsMapToStages(Stream& stream, TBitmap& bitmap) {
         TProgressStage stage;
         std::uint8_t shown;
     };
-    const Case cases[] = {{0, psStarting, 0},  {1, psRunning, 1},   {50, psRunning, 50},  {99, psRunning, 99},
+    const Case cases[] = {{0, psStarting, 0},   {1, psRunning, 1},    {50, psRunning, 50},  {99, psRunning, 99},
                           {100, psEnding, 100}, {101, psEnding, 100}, {256, psEnding, 100}, {-1, psEnding, 100}};
     ProgressLog log;
     log.Attach(bitmap);
@@ -243,15 +243,15 @@ TEST(LoadFromStream, RunsWithoutABitmap) {
 // --- CreateDIB and the pixel formats ----------------------------------------------------------
 
 TEST(ZYLPixelFormat, MapsBitCountsAndFallsBackTo24Bits) {
-    const std::pair<std::int32_t, TPixelFormat> cases[] = {{1, pf1bit},   {4, pf4bit},   {8, pf8bit},  {15, pf15bit},
+    const std::pair<std::int32_t, TPixelFormat> cases[] = {{1, pf1bit},   {4, pf4bit},   {8, pf8bit},   {15, pf15bit},
                                                            {16, pf16bit}, {24, pf24bit}, {32, pf32bit}, {2, pf24bit},
                                                            {0, pf24bit},  {48, pf24bit}, {-8, pf24bit}};
     for (const auto& [bits, format] : cases) EXPECT_EQ(ZYLPixelFormat(bits), format) << bits;
 }
 
 TEST(ZYLBitCount, GivesTheBitsOfEveryFormat) {
-    const std::pair<TPixelFormat, std::int32_t> cases[] = {{pf1bit, 1},   {pf4bit, 4},   {pf8bit, 8},
-                                                           {pf15bit, 15}, {pf16bit, 16}, {pf24bit, 24},
+    const std::pair<TPixelFormat, std::int32_t> cases[] = {{pf1bit, 1},   {pf4bit, 4},    {pf8bit, 8},
+                                                           {pf15bit, 15}, {pf16bit, 16},  {pf24bit, 24},
                                                            {pf32bit, 32}, {pfCustom, 15}, {pfDevice, 24}};
     for (const auto& [format, bits] : cases) EXPECT_EQ(ZYLBitCount(format), bits) << format;
 }
@@ -262,7 +262,7 @@ TEST(CreateDIB, MakesAFreshBitmapOfTheImagesFormatSizeAndPalette) {
         std::int32_t colors;  // 0: no colour table
         TPixelFormat format;
     };
-    const Case cases[] = {{1, 2, pf1bit}, {4, 16, pf4bit}, {8, 256, pf8bit}, {8, 3, pf8bit},
+    const Case cases[] = {{1, 2, pf1bit},   {4, 16, pf4bit},  {8, 256, pf8bit}, {8, 3, pf8bit},
                           {24, 0, pf24bit}, {32, 0, pf32bit}, {16, 0, pf16bit}, {2, 0, pf24bit}};
     for (const auto& c : cases) {
         TBitmap bitmap;

@@ -7,8 +7,8 @@
 
 #include "platform/palette.h"
 #include "png/writer/writer.h"
-#include "support/png_test_file.h"
 #include "support/png_chunks.h"
+#include "support/png_test_file.h"
 #include "support/temp_dir.h"
 #include "support/utc_clock.h"
 

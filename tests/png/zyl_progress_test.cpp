@@ -27,10 +27,10 @@ TEST(ReadProgress, StagesShareTheSpanAsTheLoadOfAnImageDoes) {
     reader.DoCallBack(0);  // 50 of 100 bytes of 29 percent: 14.5, truncated
 
     reader.SetCallBackParam(1, 10, 98);  // from 29 on, 68 percent over ten rows
-    reader.DoCallBack(3);   // 29 + 20.4
-    reader.DoCallBack(10);  // the whole share
-    reader.DoCallBack(25);  // past the total: still the whole share, not reported again
-    reader.DoCallBack(5);   // lower than the last report
+    reader.DoCallBack(3);                // 29 + 20.4
+    reader.DoCallBack(10);               // the whole share
+    reader.DoCallBack(25);               // past the total: still the whole share, not reported again
+    reader.DoCallBack(5);                // lower than the last report
     reader.EndCallBack();
     EXPECT_EQ(reader.Reported, (Reports{0, 14, 49, 97, 100}));
 }
@@ -135,8 +135,8 @@ TEST(WriteProgress, TheModeIsAlwaysACount) {
     writer.SetCallBackParam(0, 10, 30);  // asked for bytes, counted in steps all the same
     writer.DoCallBack(5);                // 5 of 10 steps of 29 percent: 14.5
     writer.SetCallBackParam(1, 40, 0);   // the rows take what the header stage left: 70 from 29 on
-    writer.DoCallBack(-8);  // below the base: nothing
-    writer.DoCallBack(6);   // 29 + 10.5
+    writer.DoCallBack(-8);               // below the base: nothing
+    writer.DoCallBack(6);                // 29 + 10.5
     writer.DoCallBack(40);
     writer.EndCallBack();
     EXPECT_EQ(writer.Reported, (Reports{0, 14, 39, 99, 100}));

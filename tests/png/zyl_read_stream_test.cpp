@@ -226,7 +226,8 @@ TEST(ReadStreamBuffer, IntegersThatStraddleTheBufferEndReadAsAnywhereElse) {
             reader.SetLoadStream(stream, 0);
             reader.ReadSkipByte(at);
             ASSERT_EQ(reader.BufCount, before);
-            EXPECT_EQ(ReadValue(reader, c), Expected(bytes, static_cast<std::size_t>(at), c)) << c.name << " " << before;
+            EXPECT_EQ(ReadValue(reader, c), Expected(bytes, static_cast<std::size_t>(at), c))
+                << c.name << " " << before;
             EXPECT_EQ(reader.Consumed, at + c.size);
             EXPECT_EQ(reader.Read1Byte(), bytes[static_cast<std::size_t>(at + c.size)]) << c.name;
             reader.FlushStream();

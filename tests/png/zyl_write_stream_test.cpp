@@ -57,11 +57,9 @@ TEST(WriteStream, BlocksOf65520BytesOrMoreGoStraightToTheStream) {
         Sizes writesBeforeFlush;
     };
     const Case cases[] = {
-        {3, 65'520, {3, 65'520}},
-        {0, 65'520, {65'520}},
-        {3, 200'000, {3, 200'000}},
-        {3, 65'519, {}},           // fits: 65,522 bytes buffered
-        {20, 65'519, {20}},        // would fill the buffer: flushed first, then buffered
+        {3, 65'520, {3, 65'520}},   {0, 65'520, {65'520}},
+        {3, 200'000, {3, 200'000}}, {3, 65'519, {}},  // fits: 65,522 bytes buffered
+        {20, 65'519, {20}},                           // would fill the buffer: flushed first, then buffered
     };
     for (const auto& c : cases) {
         TRecordingStream stream;

@@ -1,6 +1,6 @@
-#include "png/zlib/zlib_glue.h"
 #include "png/rows/rows.h"
 #include "png/zlib/adler32.h"
+#include "png/zlib/zlib_glue.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -135,8 +135,7 @@ TEST_F(ZLIBDecodeTest, AStreamThatEndsBeforeTheBytesAskedForFails) {
     const Case cases[] = {
         {"one byte more than the stream holds", whole, data.size() + 1, Z_DATA_ERROR},
         {"the same with bytes after the stream", withTrailing, data.size() + 1, Z_DATA_ERROR},
-        {"the compressed bytes run out: the supply's answer", Bytes(whole.begin(), whole.end() - 20), data.size(),
-         -1},
+        {"the compressed bytes run out: the supply's answer", Bytes(whole.begin(), whole.end() - 20), data.size(), -1},
     };
     for (const Case& c : cases) {
         for (std::size_t piece : {std::size_t{1}, std::size_t{32768}}) {
@@ -384,7 +383,8 @@ TEST(ZLIBDecodeAhead, GivesTheBytesAndResultsOfDecodingEachRowOnItsOwn) {
             {"window under 32K", WithDeclaredWindow(good, 1), rows, false},
             // zlib checks a match's distance only once it has room to copy.
             {"a match reaching back before the start, right after a row",
-             ReachingBeforeTheStartAt(rowSize * rows, rowSize * (rows / 2), static_cast<unsigned>(rowSize)), rows, false},
+             ReachingBeforeTheStartAt(rowSize * rows, rowSize * (rows / 2), static_cast<unsigned>(rowSize)), rows,
+             false},
             {"cut short", Bytes(good.begin(), good.end() - 40), rows, true},
         };
         for (const Case& c : cases) {
@@ -474,9 +474,9 @@ TEST(PngReadLine, DecodesRowsOfEveryFilterTypeAndPixelSize) {
         std::size_t piece;  // bytes per supply
     };
     const Case cases[] = {
-        {1, 1, 1},    {13, 1, 32768}, {7, 2, 3},     {9, 4, 32768}, {1, 8, 1},       {31, 8, 32768},
-        {17, 16, 5},  {1, 24, 32768}, {33, 24, 1},   {20, 32, 64},  {5, 32, 32768},  {11, 48, 2},
-        {3, 64, 1},   {64, 64, 32768}, {100, 24, 7},
+        {1, 1, 1},      {13, 1, 32768}, {7, 2, 3},      {9, 4, 32768},   {1, 8, 1},
+        {31, 8, 32768}, {17, 16, 5},    {1, 24, 32768}, {33, 24, 1},     {20, 32, 64},
+        {5, 32, 32768}, {11, 48, 2},    {3, 64, 1},     {64, 64, 32768}, {100, 24, 7},
     };
     unsigned seed = 0;
     for (const Case& c : cases) {
@@ -485,10 +485,8 @@ TEST(PngReadLine, DecodesRowsOfEveryFilterTypeAndPixelSize) {
         TRowReader reader(supply, image.lineSize, c.pixelBits);
         ASSERT_TRUE(reader.Started());
         for (std::size_t y = 0; y < image.rows.size(); ++y) {
-            ASSERT_EQ(png_read_line(reader.Info), 0)
-                << "width " << c.width << " bits " << c.pixelBits << " row " << y;
-            ASSERT_EQ(reader.Pixels(), image.rows[y])
-                << "width " << c.width << " bits " << c.pixelBits << " row " << y;
+            ASSERT_EQ(png_read_line(reader.Info), 0) << "width " << c.width << " bits " << c.pixelBits << " row " << y;
+            ASSERT_EQ(reader.Pixels(), image.rows[y]) << "width " << c.width << " bits " << c.pixelBits << " row " << y;
             reader.NextLine();
         }
     }

@@ -14,7 +14,8 @@ using a5403ca::kIconSize;
 
 // Colours that tell every pixel of a picture apart, with a different tint per picture.
 TColor PatternColor(int x, int y, int tint) {
-    return RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(tint + (x >> 8) * 2 + (y >> 8)));
+    return RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+               static_cast<std::uint8_t>(tint + (x >> 8) * 2 + (y >> 8)));
 }
 
 void FillPattern(TBitmap& bitmap, int width, int height, int tint) {
@@ -40,7 +41,8 @@ bool Overlap(const TRect& a, const TRect& b) {
 TEST(A5403CASheetGeometry, SelectedIconsFillTheIconAreaWithAPixelBetweenNeighbours) {
     EXPECT_EQ(a5403ca::SelectedIconRect({0, 0}), (TRect{241, 0, 333, 92}));
     EXPECT_EQ(a5403ca::SelectedIconRect({1, 1}), (TRect{334, 93, 426, 185}));
-    EXPECT_EQ(a5403ca::SelectedIconRect({2, 3}), (TRect{427, 279, 519, 371})) << "the last one ends at the sheet's corner";
+    EXPECT_EQ(a5403ca::SelectedIconRect({2, 3}), (TRect{427, 279, 519, 371}))
+        << "the last one ends at the sheet's corner";
     int overlappingOnScreen = 0;
     for (TMenuCursor a : AllCells()) {
         for (TMenuCursor b : AllCells()) {
@@ -123,7 +125,8 @@ TEST_F(A5403CAOnePictureSheet, TheBaseAndTheSelectionUnderEveryIconWhiteElsewher
         screen.SetSize(a5403ca::kScreenWidth, a5403ca::kScreenHeight);
         a5403ca::DrawPreview(screen, *sheet, -1, cell);
         const TRect place = a5403ca::SelectedIconOnScreen(cell);
-        for (auto [x, y] : {std::pair{place.Left, place.Top}, {place.Right - 1, place.Bottom - 1}, {place.Left + 40, place.Top + 50}})
+        for (auto [x, y] :
+             {std::pair{place.Left, place.Top}, {place.Right - 1, place.Bottom - 1}, {place.Left + 40, place.Top + 50}})
             EXPECT_EQ(At(screen, x, y), At(selection, x, y)) << cell.Col << "," << cell.Row;
         EXPECT_EQ(At(screen, place.Left - 1, place.Top), At(base, place.Left - 1, place.Top));
     }
@@ -168,7 +171,9 @@ TEST(A5403CAPalettedSheet, TakesTheBasePicturesFormatAndPalette) {
 }
 
 // A cursor painter that marks the cursor picture with the cell it was asked for.
-TColor CellMark(TMenuCursor cell) { return RGB(static_cast<std::uint8_t>(10 + cell.Col), static_cast<std::uint8_t>(20 + cell.Row), 99); }
+TColor CellMark(TMenuCursor cell) {
+    return RGB(static_cast<std::uint8_t>(10 + cell.Col), static_cast<std::uint8_t>(20 + cell.Row), 99);
+}
 
 TEST(A3012CAPhotograph, TheEnlargedScreenCursorAndLabelsWhiteElsewhere) {
     TBitmap screen;
@@ -200,7 +205,8 @@ TEST(A3012CAPhotograph, TheEnlargedScreenCursorAndLabelsWhiteElsewhere) {
         // The label strip (40c + 7, 36r + 25) to (40c + 46, 36r + 36), 39 x 11, onto 86 x 24.
         EXPECT_EQ(At(*sheet, icon.Left + 3, icon.Top + 65), At(screen, 40 * cell.Col + 7, 36 * cell.Row + 25));
         EXPECT_EQ(At(*sheet, icon.Left + 88, icon.Top + 88), At(screen, 40 * cell.Col + 45, 36 * cell.Row + 35));
-        EXPECT_EQ(At(*sheet, icon.Left + 2, icon.Top + 65), At(cursor, 2 * 58 / 92, 65 * 55 / 92)) << "beside the label";
+        EXPECT_EQ(At(*sheet, icon.Left + 2, icon.Top + 65), At(cursor, 2 * 58 / 92, 65 * 55 / 92))
+            << "beside the label";
         EXPECT_EQ(At(*sheet, icon.Left + 3, icon.Top + 89), At(cursor, 3 * 58 / 92, 89 * 55 / 92)) << "below the label";
     }
 }
@@ -209,7 +215,8 @@ TEST(A3012CAPhotograph, WithoutAWindowTheEmbeddedScreenAndCursorFrame) {
     TBitmap a3012Sheet;
     FillPattern(a3012Sheet, a3012ca::kSheetWidth, a3012ca::kSheetHeight, 0);
     using TScreenLoader = void (*)(TBitmap&);
-    for (auto [load, name] : {std::pair<TScreenLoader, const char*>{LoadStandardScreen, "Standard"}, {LoadAbstractScreen, "Abstract"}}) {
+    for (auto [load, name] :
+         {std::pair<TScreenLoader, const char*>{LoadStandardScreen, "Standard"}, {LoadAbstractScreen, "Abstract"}}) {
         SCOPED_TRACE(name);
         TBitmap background;
         load(background);

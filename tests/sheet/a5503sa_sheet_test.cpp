@@ -33,8 +33,17 @@ struct SheetMenu {
 const std::vector<SheetMenu> kSheetMenus = {
     {320, 86, {{{1, 1}, {0, 0}}}},
     {480, 172, {{{1, 0}, {0, 0}}, {{0, 1}, {1, 0}}, {{1, 1}, {2, 0}}, {{2, 1}, {0, 1}}, {{1, 2}, {1, 1}}}},
-    {480, 258, {{{0, 0}, {0, 0}}, {{1, 0}, {1, 0}}, {{2, 0}, {2, 0}}, {{0, 1}, {0, 1}}, {{1, 1}, {1, 1}},
-                {{2, 1}, {2, 1}}, {{0, 2}, {0, 2}}, {{1, 2}, {1, 2}}, {{2, 2}, {2, 2}}}},
+    {480,
+     258,
+     {{{0, 0}, {0, 0}},
+      {{1, 0}, {1, 0}},
+      {{2, 0}, {2, 0}},
+      {{0, 1}, {0, 1}},
+      {{1, 1}, {1, 1}},
+      {{2, 1}, {2, 1}},
+      {{0, 2}, {0, 2}},
+      {{1, 2}, {1, 2}},
+      {{2, 2}, {2, 2}}}},
 };
 
 // The normal-picture cell at a menu position of the sheet, or nothing where the menu stays white.
@@ -48,10 +57,12 @@ std::optional<TMenuCursor> NormalCellAt(const SheetMenu& menu, TMenuCursor posit
 TEST(A5503SASheet, EachTakenSizeHasItsMenuAndNoOtherSizeHasOne) {
     for (const SheetMenu& menu : kSheetMenus) {
         const std::span<const TMenuPicture> pictures = MenuPicturesOfSheet(menu.width, menu.height);
-        EXPECT_EQ(std::vector<TMenuPicture>(pictures.begin(), pictures.end()), menu.pictures) << menu.width << "x" << menu.height;
+        EXPECT_EQ(std::vector<TMenuPicture>(pictures.begin(), pictures.end()), menu.pictures)
+            << menu.width << "x" << menu.height;
         EXPECT_EQ(IsOneIconSheet(menu.width, menu.height), menu.pictures.size() == 1);
     }
-    const std::vector<std::pair<int, int>> others = {{0, 0}, {100, 100}, {480, 86}, {320, 172}, {162, 248}, {480, 259}, {-480, 258}};
+    const std::vector<std::pair<int, int>> others = {{0, 0},     {100, 100}, {480, 86},  {320, 172},
+                                                     {162, 248}, {480, 259}, {-480, 258}};
     for (auto [width, height] : others) {
         EXPECT_TRUE(MenuPicturesOfSheet(width, height).empty()) << width << "x" << height;
         EXPECT_FALSE(IsOneIconSheet(width, height));
@@ -80,14 +91,28 @@ TEST(A5503SACursor, ArrowKeysWalkTheThreeByThreeMenuWithWraps) {
         TMenuCursor to;
     };
     const std::vector<Walk> walks = {
-        {{1, 1}, VK_RIGHT, {2, 1}}, {{2, 1}, VK_RIGHT, {0, 2}}, {{2, 2}, VK_RIGHT, {0, 0}}, {{0, 0}, VK_LEFT, {2, 2}},
-        {{0, 1}, VK_LEFT, {2, 0}},  {{1, 2}, VK_DOWN, {2, 0}},  {{2, 2}, VK_DOWN, {0, 0}},  {{0, 0}, VK_UP, {2, 2}},
-        {{1, 0}, VK_UP, {0, 2}},    {{1, 1}, 'A', {1, 1}},      {{1, 1}, 0, {1, 1}},
+        {{1, 1}, VK_RIGHT, {2, 1}},
+        {{2, 1}, VK_RIGHT, {0, 2}},
+        {{2, 2}, VK_RIGHT, {0, 0}},
+        {{0, 0}, VK_LEFT, {2, 2}},
+        {{0, 1}, VK_LEFT, {2, 0}},
+        {{1, 2}, VK_DOWN, {2, 0}},
+        {{2, 2}, VK_DOWN, {0, 0}},
+        {{0, 0}, VK_UP, {2, 2}},
+        {{1, 0}, VK_UP, {0, 2}},
+        {{1, 1}, 'A', {1, 1}},
+        {{1, 1}, 0, {1, 1}},
         // A row left at 3 by the 3 x 4 pages: only a move that wraps the row brings it back.
-        {{1, 3}, VK_UP, {1, 2}},    {{1, 3}, VK_DOWN, {2, 0}},  {{1, 3}, VK_LEFT, {0, 3}},  {{0, 3}, VK_LEFT, {2, 2}},
-        {{2, 3}, VK_RIGHT, {0, 0}}, {{1, 3}, VK_RIGHT, {2, 3}},
+        {{1, 3}, VK_UP, {1, 2}},
+        {{1, 3}, VK_DOWN, {2, 0}},
+        {{1, 3}, VK_LEFT, {0, 3}},
+        {{0, 3}, VK_LEFT, {2, 2}},
+        {{2, 3}, VK_RIGHT, {0, 0}},
+        {{1, 3}, VK_RIGHT, {2, 3}},
     };
-    for (const Walk& walk : walks) EXPECT_EQ(MoveGridCursor(walk.from, walk.key), walk.to) << walk.key << " from " << ::testing::PrintToString(walk.from);
+    for (const Walk& walk : walks)
+        EXPECT_EQ(MoveGridCursor(walk.from, walk.key), walk.to)
+            << walk.key << " from " << ::testing::PrintToString(walk.from);
 }
 
 TEST(A5503SACursor, NineStepsInOneDirectionPassEveryPositionOnce) {

@@ -26,7 +26,9 @@ void MakePicture(TBitmap& picture, int width, int height, TColor colour) {
 TRect CellAt(int left, int top, int width, int height) { return TRect{left, top, left + width, top + height}; }
 
 // A sheet with room around the cell, to see that nothing is painted outside it.
-std::unique_ptr<TBitmap> SheetAround(const TRect& cell) { return BlankSheet(cell.Right + 3, cell.Bottom + 2, kOutside); }
+std::unique_ptr<TBitmap> SheetAround(const TRect& cell) {
+    return BlankSheet(cell.Right + 3, cell.Bottom + 2, kOutside);
+}
 
 std::string Name(TSizing sizing) {
     switch (sizing) {
@@ -136,7 +138,8 @@ TEST(PaintCell, APictureOfTheCellsSizeIsPlacedUnchangedWhateverTheSizing) {
         auto sheet = SheetAround(cell);
         PaintCell(*sheet, cell, {&picture, nullptr}, sizing, {kKey, kBackground});
         for (int y = 0; y < 86; ++y)
-            for (int x = 0; x < 80; ++x) ASSERT_EQ(sheet->Canvas().Pixel(2 + x, 1 + y), PatternColour(x, y)) << x << ", " << y;
+            for (int x = 0; x < 80; ++x)
+                ASSERT_EQ(sheet->Canvas().Pixel(2 + x, 1 + y), PatternColour(x, y)) << x << ", " << y;
     }
 }
 
@@ -148,7 +151,8 @@ TEST(PaintCell, PixelArtRepeatsEveryPixelByTheWholeFactor) {
     PaintCell(*sheet, cell, {&picture, nullptr}, TSizing::PixelArt, {kKey, kBackground});
     // Factor 8 (80 / 10; 86 / 9 gives 9), centred: 80 x 72 from row 7.
     for (int y = 0; y < 72; ++y)
-        for (int x = 0; x < 80; ++x) ASSERT_EQ(sheet->Canvas().Pixel(x, 7 + y), PatternColour(x / 8, y / 8)) << x << ", " << y;
+        for (int x = 0; x < 80; ++x)
+            ASSERT_EQ(sheet->Canvas().Pixel(x, 7 + y), PatternColour(x / 8, y / 8)) << x << ", " << y;
 }
 
 // One-pixel black and white stripes reduced by two: an antialiased reduction gives even grey,
@@ -177,7 +181,8 @@ void MakeAlpha(TBitmap& alpha, int width, int height, const std::vector<std::uin
     alpha.SetPixelFormat(pf8bit);
     alpha.SetSize(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) alpha.ScanLine(y)[x] = static_cast<std::uint8_t>(255 - alphas[static_cast<std::size_t>(y * width + x)]);
+        for (int x = 0; x < width; ++x)
+            alpha.ScanLine(y)[x] = static_cast<std::uint8_t>(255 - alphas[static_cast<std::size_t>(y * width + x)]);
 }
 
 std::uint8_t Over(std::uint8_t colour, std::uint8_t under, int alpha) {

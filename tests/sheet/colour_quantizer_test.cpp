@@ -28,8 +28,9 @@ void MakePhotoLike(TBitmap& sheet, int width, int height, bool withKey) {
             auto channel = [&](double value) {
                 return static_cast<std::uint8_t>(std::clamp(static_cast<int>(value) + noise, 0, 254));
             };
-            sheet.Canvas().SetPixel(x, y, RGB(channel(128 + 110 * std::sin(x / 9.0)), channel(2.5 * y + x),
-                                              channel(128 + 100 * std::cos((x + y) / 13.0))));
+            sheet.Canvas().SetPixel(x, y,
+                                    RGB(channel(128 + 110 * std::sin(x / 9.0)), channel(2.5 * y + x),
+                                        channel(128 + 100 * std::cos((x + y) / 13.0))));
         }
     }
     if (!withKey) return;
@@ -89,7 +90,8 @@ TEST(ReduceColours, AtMostTheEntriesAskedForEachUsedWithTheTransparentColourExac
                 ASSERT_LT(index, palette.size());
                 used[index] = true;
                 if (!c.keyed) continue;
-                ASSERT_EQ(index == 0, sheet.Canvas().Pixel(x, y) == kKey) << "only the transparent pixels: " << x << ", " << y;
+                ASSERT_EQ(index == 0, sheet.Canvas().Pixel(x, y) == kKey)
+                    << "only the transparent pixels: " << x << ", " << y;
             }
         }
         for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -123,7 +125,9 @@ TEST(ReduceColours, ASheetOfFewerColoursThanEntriesKeepsEveryColour) {
     sheet.SetPixelFormat(pf24bit);
     sheet.SetSize(30, 3);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 30; ++x) sheet.Canvas().SetPixel(x, y, RGB(static_cast<std::uint8_t>(25 * (x % 10)), 7, static_cast<std::uint8_t>(y)));
+        for (int x = 0; x < 30; ++x)
+            sheet.Canvas().SetPixel(x, y,
+                                    RGB(static_cast<std::uint8_t>(25 * (x % 10)), 7, static_cast<std::uint8_t>(y)));
     const std::unique_ptr<TBitmap> reduced = ReduceColours(sheet, {32, clNone, true});
     EXPECT_EQ(PaletteColours(*reduced).size(), 30u);
     EXPECT_EQ(testing::Psnr(*reduced, sheet), std::numeric_limits<double>::infinity());

@@ -38,8 +38,8 @@ TEST(CutCell, TheTransparentColourOfACell) {
         bool transparent;
         TColor color;
     };
-    const std::vector<Case> cases = {{-1, false, clNone}, {0x01000005, true, RGB(10, 20, 30)},
-                                     {0x00FF00FF, true, 0x00FF00FF}, {0, true, 0}};
+    const std::vector<Case> cases = {
+        {-1, false, clNone}, {0x01000005, true, RGB(10, 20, 30)}, {0x00FF00FF, true, 0x00FF00FF}, {0, true, 0}};
     for (const Case& c : cases) {
         const auto cell = CutCell(sheet, TRect{2, 2, 6, 5}, c.transColor);
         EXPECT_EQ(cell->Width(), 4);

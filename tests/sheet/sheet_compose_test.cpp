@@ -29,7 +29,8 @@ std::vector<TColor> PaletteColors(const TBitmap& bitmap) {
 
 std::vector<TColor> Distinct(int count) {
     std::vector<TColor> colors;
-    for (int i = 0; i < count; ++i) colors.push_back(RGB(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 7));
+    for (int i = 0; i < count; ++i)
+        colors.push_back(RGB(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 7));
     return colors;
 }
 
@@ -56,7 +57,8 @@ TEST(ToPaletteSheet, ThePaletteHoldsTheLeadingColoursThenTheSheetsInOrderOfFirst
         EXPECT_EQ(result.colourCount, c.palette.size());
         EXPECT_EQ(result.sheet->PixelFormat(), pf8bit);
         EXPECT_EQ(PaletteColors(*result.sheet), c.palette);
-        for (int x = 0; x < sheet.Width(); ++x) EXPECT_EQ(result.sheet->Canvas().Pixel(x, 0), sheet.Canvas().Pixel(x, 0));
+        for (int x = 0; x < sheet.Width(); ++x)
+            EXPECT_EQ(result.sheet->Canvas().Pixel(x, 0), sheet.Canvas().Pixel(x, 0));
     }
 }
 
@@ -75,7 +77,8 @@ TEST(ToPaletteSheet, TwoHundredFiftySixColoursFitAndOneMoreDoesNot) {
         EXPECT_EQ(result.colourCount, static_cast<std::size_t>(c.sheetColors + (c.withLeading ? 1 : 0)));
         EXPECT_EQ(result.sheet != nullptr, c.fits) << c.sheetColors << (c.withLeading ? " and a leading one" : "");
         if (!result.sheet) continue;
-        for (int x = 0; x < sheet.Width(); ++x) ASSERT_EQ(result.sheet->Canvas().Pixel(x, 0), sheet.Canvas().Pixel(x, 0));
+        for (int x = 0; x < sheet.Width(); ++x)
+            ASSERT_EQ(result.sheet->Canvas().Pixel(x, 0), sheet.Canvas().Pixel(x, 0));
     }
 }
 

@@ -62,7 +62,7 @@ TEST_F(SheetComposerTest, ArrowsWalkFillOrderAcrossAndTheGridUpAndDown) {
         std::size_t from;
         int key;
         std::size_t to;
-    } moves[] = {{0, VK_LEFT, 12}, {12, VK_RIGHT, 0}, {0, VK_RIGHT, 1}, {1, VK_DOWN, 4}, {4, VK_UP, 1},
+    } moves[] = {{0, VK_LEFT, 12}, {12, VK_RIGHT, 0}, {0, VK_RIGHT, 1},  {1, VK_DOWN, 4}, {4, VK_UP, 1},
                  {1, VK_UP, 1},    {0, VK_DOWN, 0},   {12, VK_DOWN, 12}, {3, 'A', 3}};
     for (const auto& move : moves) {
         composer.SetCurrent(move.from);

@@ -13,16 +13,19 @@ namespace {
 TEST(SheetFamilies, EveryCellOfEverySheetSizeLiesInTheSheetAndNoTwoOverlap) {
     for (const TSheetFamilyInfo& family : SheetFamilies()) {
         for (const TSheetSize& size : family.sizes) {
-            SCOPED_TRACE(std::string(family.name) + " " + std::to_string(size.width) + " x " + std::to_string(size.height));
+            SCOPED_TRACE(std::string(family.name) + " " + std::to_string(size.width) + " x " +
+                         std::to_string(size.height));
             EXPECT_EQ(FamilyOfSheetSize(size.width, size.height), family.family);
             std::set<std::pair<int, int>> covered;
             for (const TCellPictureKind& kind : family.pictures) {
                 const std::vector<TRect> cells = kind.cells(size.width, size.height);
                 EXPECT_FALSE(cells.empty()) << kind.option;
                 for (const TRect& cell : cells) {
-                    EXPECT_TRUE(cell.Left >= 0 && cell.Top >= 0 && cell.Right <= size.width && cell.Bottom <= size.height);
+                    EXPECT_TRUE(cell.Left >= 0 && cell.Top >= 0 && cell.Right <= size.width &&
+                                cell.Bottom <= size.height);
                     for (int y = cell.Top; y < cell.Bottom; ++y)
-                        for (int x = cell.Left; x < cell.Right; ++x) ASSERT_TRUE(covered.insert({x, y}).second) << x << ", " << y;
+                        for (int x = cell.Left; x < cell.Right; ++x)
+                            ASSERT_TRUE(covered.insert({x, y}).second) << x << ", " << y;
                 }
             }
         }

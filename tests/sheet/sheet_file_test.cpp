@@ -27,7 +27,8 @@ void FillNoisySheet(TBitmap& sheet, int width, int height) {
     std::uint32_t state = 7;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = sheet.ScanLine(y);
-        for (int i = 0; i < 3 * width; ++i) row[i] = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 16);
+        for (int i = 0; i < 3 * width; ++i)
+            row[i] = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 16);
     }
 }
 

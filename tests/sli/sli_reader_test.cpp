@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/sli_files.h"
 #include "sli/sli_reader.h"
+#include "support/sli_files.h"
 
 namespace norvaldi {
 namespace {
@@ -44,10 +44,10 @@ TEST(SliReader, FindsThePngOfTheIconFileAfterItsHeaderTitleAndArrangement) {
 
 TEST(SliReader, LooksAtNothingButTheMagicAndTheTwoLengthsItFollows) {
     Bytes file = IconSliFile();
-    Overwrite(file, 12, Bytes(36, 0xEE));                      // DLDH block and maker name
-    Overwrite(file, 56, BytesOf("ICON"));                      // title
-    Overwrite(file, 64, BytesOf("XXXX-ICD999"));               // DLIH tag and icon data kind
-    Overwrite(file, 80, {9, 9, 9, 9});                         // arrangement bytes and the value after
+    Overwrite(file, 12, Bytes(36, 0xEE));                            // DLDH block and maker name
+    Overwrite(file, 56, BytesOf("ICON"));                            // title
+    Overwrite(file, 64, BytesOf("XXXX-ICD999"));                     // DLIH tag and icon data kind
+    Overwrite(file, 80, {9, 9, 9, 9});                               // arrangement bytes and the value after
     Overwrite(file, 84, Concat({BigEndian32(7), BytesOf("dlid")}));  // DLID length and tag
     Overwrite(file, 52, BytesOf("titl"));
     EXPECT_EQ(FindEmbeddedPng(file), kIconPngOffset);
@@ -67,7 +67,7 @@ constexpr std::uint32_t kIconSliSize = 1326;
 
 struct LengthCase {
     const char* name;
-    std::size_t lengthOffset;              // the length that is changed
+    std::size_t lengthOffset;  // the length that is changed
     std::uint32_t length;
     std::optional<std::size_t> pngOffset;  // nothing: refused
     const char* refusal;
@@ -100,9 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
         // 48 + 0xFFFFFFFC wraps around to 44 in 32-bit arithmetic.
         LengthCase{"TitleLengthWrapsToTheHeader", kTitleLengthOffset, 0xFFFFFFFC, {}, "points outside"},
         LengthCase{"TitleLengthOneByteBeyondTheEnd", kTitleLengthOffset, kIconSliSize - 48 + 1, {}, "points outside"},
-        LengthCase{"TitleLengthToTheEnd", kTitleLengthOffset, kIconSliSize - 48, {},
+        LengthCase{"TitleLengthToTheEnd",
+                   kTitleLengthOffset,
+                   kIconSliSize - 48,
+                   {},
                    "ends inside the block length at offset 1326"},
-        LengthCase{"TitleLengthToACutLength", kTitleLengthOffset, kIconSliSize - 48 - 2, {},
+        LengthCase{"TitleLengthToACutLength",
+                   kTitleLengthOffset,
+                   kIconSliSize - 48 - 2,
+                   {},
                    "ends inside the block length at offset 1324"},
         LengthCase{"DlihLengthAllOnes", kDlihLengthOffset, 0xFFFFFFFF, {}, "at offset 60 points outside"},
         LengthCase{"DlihLengthWrapsToTheHeader", kDlihLengthOffset, 0xFFFFFFF0, {}, "points outside"},
@@ -192,7 +198,8 @@ TEST_P(SliReaderEmbeddedPng, EndsThePngWithItsIendChunkOrElseTakesTheRestOfTheFi
     Bytes file = SliFile("t", 2, 1, c.embedded);
     file.shrink_to_fit();
     std::span<const std::uint8_t> png = EmbeddedPngBytes(file);
-    EXPECT_EQ(Bytes(png.begin(), png.end()), Bytes(c.embedded.begin(), c.embedded.begin() + static_cast<std::ptrdiff_t>(c.pngLength)));
+    EXPECT_EQ(Bytes(png.begin(), png.end()),
+              Bytes(c.embedded.begin(), c.embedded.begin() + static_cast<std::ptrdiff_t>(c.pngLength)));
 }
 
 const Bytes kSmallPng = Png({Ihdr(480, 258), Idat(10), Iend()});
@@ -206,9 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
         EmbeddedPngCase{"ChunksAfterIend", Concat({kSmallPng, Idat(4), Iend()}), kSmallPng.size()},
         EmbeddedPngCase{"NoIend", kPngWithoutIend, kPngWithoutIend.size()},
         EmbeddedPngCase{"NoIendAndAPartialChunkHeader", Concat({kPngWithoutIend, {0, 0}}), kPngWithoutIend.size() + 2},
-        EmbeddedPngCase{"ChunkLengthRunsOffTheEnd", Concat({kPngWithoutIend, BigEndian32(0xFFFFFFF0), BytesOf("IEND"), Bytes(4, 0)}),
+        EmbeddedPngCase{"ChunkLengthRunsOffTheEnd",
+                        Concat({kPngWithoutIend, BigEndian32(0xFFFFFFF0), BytesOf("IEND"), Bytes(4, 0)}),
                         kPngWithoutIend.size() + 12},
-        EmbeddedPngCase{"IendCutShort", Concat({kPngWithoutIend, ChunkPrefix(Iend(), 11)}), kPngWithoutIend.size() + 11},
+        EmbeddedPngCase{"IendCutShort", Concat({kPngWithoutIend, ChunkPrefix(Iend(), 11)}),
+                        kPngWithoutIend.size() + 11},
         EmbeddedPngCase{"ShorterThanASignature", Bytes{0x89, 'P', 'N'}, 3},
         EmbeddedPngCase{"NotAPng", BytesOf("GIF89a, not a PNG at all"), 24}),
     [](const auto& test) { return std::string(test.param.name); });

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/stream.h"
-#include "support/sli_files.h"
 #include "sli/sli_writer.h"
+#include "support/sli_files.h"
 
 namespace norvaldi {
 namespace {
@@ -20,9 +20,7 @@ Bytes WrittenSliFile(std::string_view title, SliArrangement arrangement, const B
     return Bytes(output.Memory(), output.Memory() + output.Size());
 }
 
-std::string_view TextOf(const Bytes& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
+std::string_view TextOf(const Bytes& bytes) { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
 
 TEST(SliWriter, WritesTheIconFileOfA1234BytePngByteForByte) {
     Bytes png = IconSheetPng();

@@ -39,7 +39,9 @@ inline bool UnprivilegedUserMay(const std::string& path, int mode) {
 // way a full disk makes a write fail part-way.
 inline void LimitFileSize(rlim_t limitBytes) {
     ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit {limitBytes, limitBytes};
+    struct rlimit limit {
+        limitBytes, limitBytes
+    };
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 

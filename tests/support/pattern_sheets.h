@@ -15,7 +15,8 @@ namespace norvaldi::testing {
 // pixel of a preview tells which sheet pixel it shows, and the pattern never holds white, black or
 // a grey.
 inline TColor SheetColor(int x, int y) {
-    return RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(128 + (x >> 8) + 4 * (y >> 8)));
+    return RGB(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+               static_cast<std::uint8_t>(128 + (x >> 8) + 4 * (y >> 8)));
 }
 
 inline void FillWithPattern(TBitmap& bitmap) {

@@ -43,9 +43,7 @@ inline Bytes ChunkWithCrc(std::string_view type, const Bytes& data, std::uint32_
     return Concat({BigEndian32(static_cast<std::uint32_t>(data.size())), BytesOf(type), data, BigEndian32(crc)});
 }
 
-inline Bytes Chunk(std::string_view type, const Bytes& data) {
-    return ChunkWithCrc(type, data, ChunkCrc(type, data));
-}
+inline Bytes Chunk(std::string_view type, const Bytes& data) { return ChunkWithCrc(type, data, ChunkCrc(type, data)); }
 
 // A chunk cut short: only its first count bytes.
 inline Bytes ChunkPrefix(const Bytes& chunk, std::size_t count) {
@@ -64,7 +62,8 @@ struct PNGHeader {
 };
 
 inline Bytes PNGHeaderData(const PNGHeader& h) {
-    return Concat({BigEndian32(h.Width), BigEndian32(h.Height), {h.Depth, h.ColorType, h.Compression, h.Filter, h.Interlace}});
+    return Concat(
+        {BigEndian32(h.Width), BigEndian32(h.Height), {h.Depth, h.ColorType, h.Compression, h.Filter, h.Interlace}});
 }
 
 // IHDR data of an 8-bit truecolour image (deflate, adaptive filtering).
@@ -110,7 +109,8 @@ inline std::vector<ParsedChunk> ParseChunks(const Bytes& png) {
         std::size_t length = read32(at);
         if (length > png.size() - at - 12) break;
         ParsedChunk chunk;
-        chunk.type.assign(png.begin() + static_cast<std::ptrdiff_t>(at + 4), png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        chunk.type.assign(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                          png.begin() + static_cast<std::ptrdiff_t>(at + 8));
         auto data = png.begin() + static_cast<std::ptrdiff_t>(at + 8);
         chunk.data.assign(data, data + static_cast<std::ptrdiff_t>(length));
         chunk.crcCorrect = read32(at + 8 + length) == ChunkCrc(chunk.type, chunk.data);

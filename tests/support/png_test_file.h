@@ -118,8 +118,12 @@ struct PNGTestImage {
     }
 
     PNGHeader Header(bool adam7) const {
-        return PNGHeader{static_cast<std::uint32_t>(Width), static_cast<std::uint32_t>(Height),
-                         static_cast<std::uint8_t>(Depth), static_cast<std::uint8_t>(ColorType), 0, 0,
+        return PNGHeader{static_cast<std::uint32_t>(Width),
+                         static_cast<std::uint32_t>(Height),
+                         static_cast<std::uint8_t>(Depth),
+                         static_cast<std::uint8_t>(ColorType),
+                         0,
+                         0,
                          static_cast<std::uint8_t>(adam7 ? 1 : 0)};
     }
 };

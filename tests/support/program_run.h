@@ -32,9 +32,9 @@ struct ProgramRun {
 };
 
 struct ProgramSetup {
-    std::function<void()> inChild{};  // runs in the child before the program starts
-    int errorFd = -1;               // standard error goes here instead of being caught
-    std::vector<std::string> removedVariables{};  // environment variables the program does not get
+    std::function<void()> inChild{};                               // runs in the child before the program starts
+    int errorFd = -1;                                              // standard error goes here instead of being caught
+    std::vector<std::string> removedVariables{};                   // environment variables the program does not get
     std::vector<std::pair<std::string, std::string>> variables{};  // set for the program, name and value
     std::optional<Bytes> input{};  // standard input, through a pipe; none: this process's own
 };
@@ -66,8 +66,8 @@ public:
     explicit ProgramCopyForAnyUser(const std::string& program)
         : path_(folder_.File(std::filesystem::path(program).filename().string())) {
         using std::filesystem::perms;
-        const perms anyoneMayRun = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
-                                   perms::others_exec;
+        const perms anyoneMayRun =
+            perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec;
         std::filesystem::permissions(folder_.path(), anyoneMayRun);
         std::filesystem::copy_file(program, path_);
         std::filesystem::permissions(path_, anyoneMayRun);

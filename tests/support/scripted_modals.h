@@ -24,8 +24,10 @@ public:
     ~ScriptedModals() override {
         Application->SetModalRunner(previous_);
         EXPECT_TRUE(fileAnswers_.empty()) << fileAnswers_.size() << " file dialog answer(s) never asked for";
-        EXPECT_TRUE(messageBoxAnswers_.empty()) << messageBoxAnswers_.size() << " message box answer(s) never asked for";
-        for (const std::string& message : exceptionReports_) ADD_FAILURE() << "unexpected exception report: " << message;
+        EXPECT_TRUE(messageBoxAnswers_.empty())
+            << messageBoxAnswers_.size() << " message box answer(s) never asked for";
+        for (const std::string& message : exceptionReports_)
+            ADD_FAILURE() << "unexpected exception report: " << message;
     }
     ScriptedModals(const ScriptedModals&) = delete;
     ScriptedModals& operator=(const ScriptedModals&) = delete;

@@ -22,12 +22,21 @@ inline Bytes IconSheetPng() {
 inline Bytes IconSliFile() {
     return Concat({
         BytesOf("SANYO-DLDATA"),
-        {0x00, 0x00, 0x00, 0x14}, BytesOf("DLDH"),
+        {0x00, 0x00, 0x00, 0x14},
+        BytesOf("DLDH"),
         {0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
-        BytesOf("Qemo software"), {0x00, 0x00, 0x00},
-        {0x00, 0x00, 0x00, 0x0C}, BytesOf("TITL"), BytesOf("icon"),
-        {0x00, 0x00, 0x00, 0x18}, BytesOf("DLIH"), BytesOf("SANYO-ICD001"), {0x02, 0x01}, {0x00, 0x00},
-        {0x00, 0x00, 0x04, 0xDA}, BytesOf("DLID"),
+        BytesOf("Qemo software"),
+        {0x00, 0x00, 0x00},
+        {0x00, 0x00, 0x00, 0x0C},
+        BytesOf("TITL"),
+        BytesOf("icon"),
+        {0x00, 0x00, 0x00, 0x18},
+        BytesOf("DLIH"),
+        BytesOf("SANYO-ICD001"),
+        {0x02, 0x01},
+        {0x00, 0x00},
+        {0x00, 0x00, 0x04, 0xDA},
+        BytesOf("DLID"),
         IconSheetPng(),
     });
 }
@@ -39,9 +48,17 @@ inline Bytes SliFile(const Bytes& title, std::uint8_t first, std::uint8_t second
                      std::optional<std::uint32_t> dlihLength = std::nullopt) {
     const Bytes icon = IconSliFile();
     const Bytes header(icon.begin(), icon.begin() + 48);
-    return Concat({header, BigEndian32(static_cast<std::uint32_t>(title.size() + 8)), BytesOf("TITL"), title,
-                   BigEndian32(dlihLength.value_or(24)), BytesOf("DLIH"), BytesOf("SANYO-ICD001"), {first, second, 0, 0},
-                   BigEndian32(static_cast<std::uint32_t>(png.size() + 8)), BytesOf("DLID"), png});
+    return Concat({header,
+                   BigEndian32(static_cast<std::uint32_t>(title.size() + 8)),
+                   BytesOf("TITL"),
+                   title,
+                   BigEndian32(dlihLength.value_or(24)),
+                   BytesOf("DLIH"),
+                   BytesOf("SANYO-ICD001"),
+                   {first, second, 0, 0},
+                   BigEndian32(static_cast<std::uint32_t>(png.size() + 8)),
+                   BytesOf("DLID"),
+                   png});
 }
 
 inline Bytes SliFile(std::string_view title, std::uint8_t first, std::uint8_t second, const Bytes& png,

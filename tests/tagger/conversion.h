@@ -40,10 +40,10 @@ inline Bytes SoftwareChunk() { return TextChunk("Software", "norvaldi"); }
 inline ::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected) {
     if (actual == expected) return ::testing::AssertionSuccess();
     auto differ = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end()).first;
-    return ::testing::AssertionFailure()
-           << "sizes " << actual.size() << " and " << expected.size() << " differ first at offset "
-           << (differ - actual.begin()) << "\n  actual chunks:   " << ChunkTypes(actual)
-           << "\n  expected chunks: " << ChunkTypes(expected);
+    return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                         << " differ first at offset " << (differ - actual.begin())
+                                         << "\n  actual chunks:   " << ChunkTypes(actual)
+                                         << "\n  expected chunks: " << ChunkTypes(expected);
 }
 
 }  // namespace norvaldi::testing

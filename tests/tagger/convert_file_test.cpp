@@ -102,9 +102,9 @@ TEST(ConvertFile, AWriteFailingPartWayRaisesTheWriteErrorAndLeavesTheOriginalAlo
 TEST(ConvertFile, ProcessesMessagesOnceAfterEveryChunkTextChunksIncluded) {
     int calls = 0;
     ConvertHooks hooks{{}, {}, [&] { ++calls; }};
-    Conversion converted = ConvertBytes(
-        Png({Ihdr(10, 10), TextChunk("Title", "a"), Idat(40), TextChunk("Author", "b"), Idat(40), Iend()}),
-        kKindPlainPng, hooks);
+    Conversion converted =
+        ConvertBytes(Png({Ihdr(10, 10), TextChunk("Title", "a"), Idat(40), TextChunk("Author", "b"), Idat(40), Iend()}),
+                     kKindPlainPng, hooks);
     EXPECT_EQ(converted.result, kKindPlainPng);
     EXPECT_EQ(calls, 6);
 }
@@ -115,8 +115,8 @@ TEST(ConvertFile, AsksForTheCopyrightAtEveryIhdr) {
     ConvertHooks hooks{[&] { return answers[asked++ % 2]; }, {}, {}};
     Conversion converted = ConvertBytes(Png({Ihdr(10, 10), Idat(40), Ihdr(10, 10), Iend()}), kKindPlainPng, hooks);
     EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(SameBytes(converted.file, Png({Ihdr(10, 10), CopyrightChunk(), SoftwareChunk(), Idat(40),
-                                               Ihdr(10, 10), SoftwareChunk(), Iend()})));
+    EXPECT_TRUE(SameBytes(converted.file, Png({Ihdr(10, 10), CopyrightChunk(), SoftwareChunk(), Idat(40), Ihdr(10, 10),
+                                               SoftwareChunk(), Iend()})));
 }
 
 // A stop request arrives the way the window makes one: a click handled while messages are

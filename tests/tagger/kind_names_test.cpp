@@ -6,8 +6,8 @@ namespace norvaldi {
 namespace {
 
 TEST(KindFromName, KnowsEveryNameAndCode) {
-    const char* names[] = {"auto", "a3012ca", "a5302ca", "a5401ca", "w21h",  "a5403ca", "a5406ca",
-                           "a5407ca", "w22h", "w31h",    "frame",   "stamp", "png"};
+    const char* names[] = {"auto",    "a3012ca", "a5302ca", "a5401ca", "w21h",  "a5403ca", "a5406ca",
+                           "a5407ca", "w22h",    "w31h",    "frame",   "stamp", "png"};
     for (std::uint8_t kind = 0; kind < kKindCount; ++kind) {
         EXPECT_EQ(KindName(kind), names[kind]);
         EXPECT_EQ(KindFromName(names[kind]), kind) << names[kind];

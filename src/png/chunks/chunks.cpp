@@ -19,7 +19,8 @@ std::uint32_t UpdatePngCrc32(std::uint32_t crc, std::span<const std::uint8_t> by
 }  // namespace
 
 bool HasPngSignature(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= kPNGSignature.size() && std::equal(kPNGSignature.begin(), kPNGSignature.end(), bytes.begin());
+    return bytes.size() >= kPNGSignature.size() &&
+           std::equal(kPNGSignature.begin(), kPNGSignature.end(), bytes.begin());
 }
 
 std::uint32_t PngCrc32(std::span<const std::uint8_t> bytes) { return UpdatePngCrc32(0, bytes); }
@@ -46,7 +47,8 @@ std::optional<PngChunk> PngChunkWalker::Next() {
         return Stop(PngWalkState::EndsInsideChunk);
     }
     PngChunk chunk{position_, ReadMDword(png_.data() + position_ + kPngChunkLengthSize),
-                   png_.subspan(position_ + kPngChunkLengthSize, kPngChunkTypeSize + std::size_t{length}), std::nullopt};
+                   png_.subspan(position_ + kPngChunkLengthSize, kPngChunkTypeSize + std::size_t{length}),
+                   std::nullopt};
     const std::size_t crcOffset = chunk.CrcOffset();
     if (png_.size() - crcOffset < kPngChunkCrcSize) {
         // Every byte of data is there: the chunk is given, and nothing can follow it.

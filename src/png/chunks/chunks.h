@@ -102,9 +102,9 @@ enum class PngWalkState {
 
 // The chunk a walk stopped at with ChunkTooLong or EndsInsideChunk.
 struct PngChunkHeader {
-    std::size_t offset;                  // of its length field
-    std::uint32_t length;                // what the length field says
-    std::optional<std::uint32_t> type;   // nothing when the bytes end inside the type
+    std::size_t offset;                 // of its length field
+    std::uint32_t length;               // what the length field says
+    std::optional<std::uint32_t> type;  // nothing when the bytes end inside the type
 };
 
 // Walks the chunks of a PNG file held whole in memory, in file order, without looking inside

@@ -27,13 +27,15 @@ bool IsPngSide(std::uint32_t pixels) { return pixels != 0 && pixels <= kPngMaxDi
 
 std::optional<PngIhdr> ParsePngIhdr(std::span<const std::uint8_t> data) {
     if (data.size() < kPngIhdrDataSize) return std::nullopt;
-    return PngIhdr{ReadMDword(data.data()),
-                   ReadMDword(data.data() + 4),
-                   data[kPngIhdrBitDepthByte],
-                   data[kPngIhdrColourTypeByte],
-                   data[kPngIhdrCompressionByte],
-                   data[kPngIhdrFilterByte],
-                   data[kPngIhdrInterlaceByte]};
+    return PngIhdr{
+        .width = ReadMDword(data.data()),
+        .height = ReadMDword(data.data() + 4),
+        .bitDepth = data[kPngIhdrBitDepthByte],
+        .colourType = data[kPngIhdrColourTypeByte],
+        .compression = data[kPngIhdrCompressionByte],
+        .filter = data[kPngIhdrFilterByte],
+        .interlace = data[kPngIhdrInterlaceByte],
+    };
 }
 
 PngIhdrFaults CheckPngIhdr(const PngIhdr& header) {
@@ -42,8 +44,8 @@ PngIhdrFaults CheckPngIhdr(const PngIhdr& header) {
     PngIhdrFaults faults;
     faults.size = !IsPngSide(header.width) || !IsPngSide(header.height);
     faults.colourType = !knownType;
-    faults.bitDepth = !knownType || header.bitDepth == 0 ||
-                      std::ranges::find(known->depths, header.bitDepth) == known->depths.end();
+    faults.bitDepth =
+        !knownType || header.bitDepth == 0 || std::ranges::find(known->depths, header.bitDepth) == known->depths.end();
     faults.compression = header.compression != 0;
     faults.filter = header.filter != 0;
     faults.interlace = header.interlace > 1;

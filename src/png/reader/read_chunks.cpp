@@ -23,8 +23,8 @@ std::int32_t GrayColor(std::uint32_t level) { return static_cast<std::int32_t>(l
 
 TPNGTime PNGTime(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour, std::int32_t minute,
                  std::int32_t second) {
-    return TPNGTime{static_cast<std::uint16_t>(year), static_cast<std::uint8_t>(month),
-                    static_cast<std::uint8_t>(day),   static_cast<std::uint8_t>(hour),
+    return TPNGTime{static_cast<std::uint16_t>(year),  static_cast<std::uint8_t>(month),
+                    static_cast<std::uint8_t>(day),    static_cast<std::uint8_t>(hour),
                     static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(second)};
 }
 
@@ -289,7 +289,8 @@ void TZYLPNGReadStream::ReadText() {
     ChunkLeft = 0;
     const std::size_t zero = data.find('\0');
     if (std::string_view(data).substr(0, zero) != kCommentKeyword) return;
-    const std::string_view text = zero == std::string::npos ? std::string_view{} : std::string_view(data).substr(zero + 1);
+    const std::string_view text =
+        zero == std::string::npos ? std::string_view{} : std::string_view(data).substr(zero + 1);
     if (!text.empty()) {
         if (!Comment.empty()) Comment += kCommentLineEnd;
         Comment += text;
@@ -311,8 +312,8 @@ void TZYLPNGReadStream::ReadTime() {
 }
 
 void TZYLPNGReadStream::ReadChrm() {
-    if (!Has(pcIHDR) || Has(pcIDAT) || Has(pcPLTE) || ChunkLeft != static_cast<std::int32_t>(sizeof(TPNGChromaticities)) ||
-        ChrmRecord == nullptr)
+    if (!Has(pcIHDR) || Has(pcIDAT) || Has(pcPLTE) ||
+        ChunkLeft != static_cast<std::int32_t>(sizeof(TPNGChromaticities)) || ChrmRecord == nullptr)
         return;
     ChrmRecord->WhiteX = ReadMDword();
     ChrmRecord->WhiteY = ReadMDword();
@@ -327,8 +328,8 @@ void TZYLPNGReadStream::ReadChrm() {
 }
 
 void TZYLPNGReadStream::ReadGIFExt() {
-    if (!Has(pcIHDR) || Has(pcIDAT) || Has(pcPLTE) || ChunkLeft != static_cast<std::int32_t>(sizeof(TPNGGIFExtension)) ||
-        GIFExtRecord == nullptr)
+    if (!Has(pcIHDR) || Has(pcIDAT) || Has(pcPLTE) ||
+        ChunkLeft != static_cast<std::int32_t>(sizeof(TPNGGIFExtension)) || GIFExtRecord == nullptr)
         return;
     // A byte copy: DelayTime stays in the file's byte order for the writer to copy back.
     ReadByte(GIFExtRecord, sizeof(TPNGGIFExtension));

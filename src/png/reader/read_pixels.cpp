@@ -26,6 +26,7 @@ struct TPNGPixelFormat {
 };
 
 using R = TZYLPNGReadStream;
+// clang-format off
 constexpr TPNGPixelFormat kPixelFormats[] = {
     {0, false, 1, 1, 1, 1, &R::ConvertNone},
     {0, false, 2, 4, 2, 2, &R::Change2to4},
@@ -43,6 +44,7 @@ constexpr TPNGPixelFormat kPixelFormats[] = {
     {3, false, 4, 4, 4, 4, &R::ConvertNone},
     {3, false, 8, 8, 8, 8, &R::ConvertNone},
 };
+// clang-format on
 
 // The 15/16-bit path: 8-bit RGB(A) whose sBIT says 5-5-5 or 5-6-5 goes into a 5-6-5 bitmap.
 constexpr TPNGPixelFormat kRestoredRGB = {2, false, 8, 16, 24, 16, &R::RGBtoBGR16};
@@ -56,9 +58,7 @@ const TPNGPixelFormat* FindPixelFormat(std::int32_t colorType, bool alpha, std::
     return nullptr;
 }
 
-bool IsGrayDepth(std::int32_t depth) {
-    return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-}
+bool IsGrayDepth(std::int32_t depth) { return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; }
 
 // Adam7 passes that an image too narrow or too low for them leaves out.
 constexpr std::array<std::int32_t, kAdam7Passes> kAdam7MinWidth = {0, 5, 0, 3, 0, 2, 0};
@@ -272,8 +272,8 @@ bool TZYLPNGReadStream::BeginPass(std::int32_t pass, std::int32_t width, std::in
     const auto p = static_cast<std::size_t>(pass);
     if (width < kAdam7MinWidth[p] || height < kAdam7MinHeight[p]) return false;
     PassWidth = CeilDiv(std::int64_t{width} - Adam7StartColumn[p], Adam7ColumnStep[p]);
-    rows = TPassRows{Adam7StartRow[p], CeilDiv(std::int64_t{height} - Adam7StartRow[p], Adam7RowStep[p]),
-                     Adam7RowStep[p]};
+    rows =
+        TPassRows{Adam7StartRow[p], CeilDiv(std::int64_t{height} - Adam7StartRow[p], Adam7RowStep[p]), Adam7RowStep[p]};
     AlphaStart = Adam7StartColumn[p];
     AlphaStep = Adam7ColumnStep[p];
     PixelStart = AlphaStart * PositionScale(BitCount);

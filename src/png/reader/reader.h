@@ -9,9 +9,9 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/zeroed_memory.h"
-#include "png/types.h"
-#include "png/stream/graphic_stream.h"
 #include "png/rows/rows.h"
+#include "png/stream/graphic_stream.h"
+#include "png/types.h"
 
 namespace norvaldi {
 
@@ -67,37 +67,37 @@ public:
     TZYLPNGReadStream();
     ~TZYLPNGReadStream() override;
 
-    TZYLPNGInfo Info;                        // inflater state and line buffers
-    ZeroedMemory BufBlock;                   // one allocation holding the line buffers
-    std::uint8_t* ConvLine = nullptr;        // converted line
-    std::uint8_t* AlphaLine = nullptr;       // alpha values of the line
-    std::int32_t ChunkLeft = 0;              // data bytes of the current chunk not yet consumed
-    std::uint32_t ChunkType = 0;             // type of the current chunk, big-endian
-    TZYLPNGChunk Chunks;                     // chunks dealt with so far
-    std::int32_t LastPass = 0;               // 0 without interlace, 6 with Adam7
-    std::int32_t PassWidth = 0;              // pixels in a row of the current pass
-    std::int32_t DIBLineSize = 0;            // bytes of one bitmap row
-    std::int32_t PixelStart = 0;             // a pass's first pixel in a bitmap row (bits, nibbles or bytes)
+    TZYLPNGInfo Info;                   // inflater state and line buffers
+    ZeroedMemory BufBlock;              // one allocation holding the line buffers
+    std::uint8_t* ConvLine = nullptr;   // converted line
+    std::uint8_t* AlphaLine = nullptr;  // alpha values of the line
+    std::int32_t ChunkLeft = 0;         // data bytes of the current chunk not yet consumed
+    std::uint32_t ChunkType = 0;        // type of the current chunk, big-endian
+    TZYLPNGChunk Chunks;                // chunks dealt with so far
+    std::int32_t LastPass = 0;          // 0 without interlace, 6 with Adam7
+    std::int32_t PassWidth = 0;         // pixels in a row of the current pass
+    std::int32_t DIBLineSize = 0;       // bytes of one bitmap row
+    std::int32_t PixelStart = 0;        // a pass's first pixel in a bitmap row (bits, nibbles or bytes)
     std::int32_t PixelStep = 0;
-    std::int32_t AlphaStart = 0;             // the same in the alpha row (bytes)
+    std::int32_t AlphaStart = 0;  // the same in the alpha row (bytes)
     std::int32_t AlphaStep = 0;
-    std::string LinePassword;                // password of encoded lines; empty when they are not
+    std::string LinePassword;  // password of encoded lines; empty when they are not
     bool HasAlpha = false;
-    bool PaletteAlpha = false;               // a palette tRNS needs an alpha bitmap
-    std::int32_t Interlace = 0;              // 0, or 1 for Adam7
-    std::int32_t ColorType = -1;             // 0 grey, 2 RGB, 3 palette (alpha bit removed); -1 before IHDR
-    TBitmap* AlphaBitmap = nullptr;          // optional alpha target; not owned
-    TBitmap* AlphaTarget = nullptr;          // AlphaBitmap once in use for this image
-    TPNGTime* TimeRecord = nullptr;          // not owned
-    TPNGChromaticities* ChrmRecord = nullptr;  // not owned
-    TPNGGIFExtension* GIFExtRecord = nullptr;  // not owned
-    std::int32_t TransColor = -1;            // colour value; -1 none; kPaletteAlphaPending
+    bool PaletteAlpha = false;                   // a palette tRNS needs an alpha bitmap
+    std::int32_t Interlace = 0;                  // 0, or 1 for Adam7
+    std::int32_t ColorType = -1;                 // 0 grey, 2 RGB, 3 palette (alpha bit removed); -1 before IHDR
+    TBitmap* AlphaBitmap = nullptr;              // optional alpha target; not owned
+    TBitmap* AlphaTarget = nullptr;              // AlphaBitmap once in use for this image
+    TPNGTime* TimeRecord = nullptr;              // not owned
+    TPNGChromaticities* ChrmRecord = nullptr;    // not owned
+    TPNGGIFExtension* GIFExtRecord = nullptr;    // not owned
+    std::int32_t TransColor = -1;                // colour value; -1 none; kPaletteAlphaPending
     std::array<std::uint8_t, 256> AlphaTable{};  // alpha of each palette entry; 255 where none was given
     TLineConverter LineConverter = nullptr;
     TPixelSetter PixelSetter = nullptr;
     TPixelSetter AlphaSetter = nullptr;
-    bool CheckSignature = true;              // ReadStream compares the signature
-    bool Restore16Bit = false;               // decode 5-5-5 / 5-6-5 sBIT images into a 16-bit bitmap
+    bool CheckSignature = true;  // ReadStream compares the signature
+    bool Restore16Bit = false;   // decode 5-5-5 / 5-6-5 sBIT images into a 16-bit bitmap
     std::string Password;
     TPNGPasswordEvent OnPassword;
     TPNGDECodeEvent OnDecode;

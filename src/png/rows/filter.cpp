@@ -31,8 +31,7 @@ void FilterRow(TZYLPNGRowFilter filter, std::uint8_t* out, const std::uint8_t* r
             return;
         case kRowFilterAverage:
             for (std::size_t i = 0; i < head; ++i) filtered[i] = static_cast<std::uint8_t>(r[i] - p[i] / 2);
-            for (std::size_t i = b; i < n; ++i)
-                filtered[i] = static_cast<std::uint8_t>(r[i] - (r[i - b] + p[i]) / 2);
+            for (std::size_t i = b; i < n; ++i) filtered[i] = static_cast<std::uint8_t>(r[i] - (r[i - b] + p[i]) / 2);
             return;
         case kRowFilterPaeth:
             for (std::size_t i = 0; i < head; ++i) filtered[i] = static_cast<std::uint8_t>(r[i] - p[i]);
@@ -100,13 +99,13 @@ std::int32_t png_line_score(TZYLPNGInfo& info, const std::uint8_t* row) {
     }
     if (distinct <= 8 || top[0] * 100 >= 90 * m) return -1;
     const long double size = static_cast<long double>(m);
-    const long double score =
-        info.PixelBits < 8
-            ? size / 1.5L / static_cast<long double>(distinct) * 1500 + static_cast<long double>(top[0] + top[1]) / size * 1000
-            : size / 1.5L / static_cast<long double>(distinct) * 1000 +
-                  static_cast<long double>(top[0] + top[1] + top[2]) / size * 1000;
+    const long double score = info.PixelBits < 8 ? size / 1.5L / static_cast<long double>(distinct) * 1500 +
+                                                       static_cast<long double>(top[0] + top[1]) / size * 1000
+                                                 : size / 1.5L / static_cast<long double>(distinct) * 1000 +
+                                                       static_cast<long double>(top[0] + top[1] + top[2]) / size * 1000;
     // Rows of hundreds of megabytes would pass the int32 range.
-    return static_cast<std::int32_t>(std::min(score, static_cast<long double>(std::numeric_limits<std::int32_t>::max())));
+    return static_cast<std::int32_t>(
+        std::min(score, static_cast<long double>(std::numeric_limits<std::int32_t>::max())));
 }
 
 std::int32_t png_write_line(TZYLPNGInfo& info) {

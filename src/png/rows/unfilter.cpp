@@ -63,8 +63,7 @@ void PaethFrom(Byte* row, const Byte* prior, std::size_t begin, std::size_t n, B
 }
 
 template <typename Bpp>
-void UnfilterScalarFrom(std::uint8_t type, Byte* row, const Byte* prior, std::size_t begin, std::size_t n,
-                        Bpp bpp) {
+void UnfilterScalarFrom(std::uint8_t type, Byte* row, const Byte* prior, std::size_t begin, std::size_t n, Bpp bpp) {
     switch (type) {
         case kRowFilterSub: return SubFrom(row, begin, n, bpp);
         case kRowFilterUp: return UpFrom(row, prior, begin, n);

@@ -19,13 +19,13 @@ public:
 
     std::int32_t Width = 0;
     std::int32_t Height = 0;
-    std::int32_t BitCount = 0;             // bits per pixel of the bitmap to create
-    std::int32_t SourceBitCount = 0;       // bits per pixel of the source
-    std::int32_t ColorCount = 0;           // valid entries in ColorBuf
-    TBitmap* Bitmap = nullptr;             // not owned
+    std::int32_t BitCount = 0;               // bits per pixel of the bitmap to create
+    std::int32_t SourceBitCount = 0;         // bits per pixel of the source
+    std::int32_t ColorCount = 0;             // valid entries in ColorBuf
+    TBitmap* Bitmap = nullptr;               // not owned
     std::unique_ptr<TZYLPalRGB[]> ColorBuf;  // kColorTableEntries entries when there is one
-    std::string ProgressMessage;           // message of every progress event; empty
-    bool NoBitmap = false;                 // the load runs without a target bitmap
+    std::string ProgressMessage;             // message of every progress event; empty
+    bool NoBitmap = false;                   // the load runs without a target bitmap
 
     // Reports to the bitmap's OnProgress; never asks the load to stop.
     bool CallBackProc(std::int32_t percent) override;

@@ -36,9 +36,7 @@ void TZYLProgressStages::OpenStage(std::int32_t mode, std::int32_t total, std::i
     }
 }
 
-std::int64_t TZYLProgressStages::StageValue(std::int64_t count) const {
-    return count * ProgressShare / ProgressTotal;
-}
+std::int64_t TZYLProgressStages::StageValue(std::int64_t count) const { return count * ProgressShare / ProgressTotal; }
 
 void TZYLProgressStages::ReportStage(std::int64_t value) {
     auto percent = static_cast<std::int32_t>(

@@ -17,17 +17,17 @@ public:
     static constexpr std::int32_t kInBufferSize = 65536;
     static constexpr std::int32_t kMacBinaryHeaderSize = 128;
 
-    std::int32_t ProgressStart = 0;  // Consumed when a byte-measured stage began
-    std::int32_t DataSize = 0;       // bytes in the range being read
-    std::int32_t Consumed = 0;       // bytes handed out or skipped, counted from StartPos
-    const std::uint8_t* Cursor = nullptr;       // next unread byte
-    std::unique_ptr<std::uint8_t[]> InBuffer;   // none while a memory stream is read in place
-    std::int32_t BufCount = 0;       // bytes available at Cursor
-    std::int32_t StartPos = 0;       // the stream's position when reading began
-    bool AtEnd = false;              // a read asked for bytes beyond DataSize
-    bool SkipMacBinary = false;      // look for a 128-byte MacBinary header
-    bool HasMacBinary = false;       // one was found and skipped
-    TStream* InStream = nullptr;     // not owned
+    std::int32_t ProgressStart = 0;            // Consumed when a byte-measured stage began
+    std::int32_t DataSize = 0;                 // bytes in the range being read
+    std::int32_t Consumed = 0;                 // bytes handed out or skipped, counted from StartPos
+    const std::uint8_t* Cursor = nullptr;      // next unread byte
+    std::unique_ptr<std::uint8_t[]> InBuffer;  // none while a memory stream is read in place
+    std::int32_t BufCount = 0;                 // bytes available at Cursor
+    std::int32_t StartPos = 0;                 // the stream's position when reading began
+    bool AtEnd = false;                        // a read asked for bytes beyond DataSize
+    bool SkipMacBinary = false;                // look for a 128-byte MacBinary header
+    bool HasMacBinary = false;                 // one was found and skipped
+    TStream* InStream = nullptr;               // not owned
 
     // Prepares a read of size bytes from the stream's position (0 or less: up to its end).
     // A memory stream's range is clamped to its end, so it is never read outside its memory;
@@ -61,7 +61,8 @@ public:
     }
     std::uint32_t ReadDWord() {
         const std::uint8_t* p = Take(4);
-        return p != nullptr ? std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0] : 0;
+        return p != nullptr ? std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]
+                            : 0;
     }
 
     // Opens a stage measured by bytes consumed (mode 0, over DataSize) or by count.

@@ -6,9 +6,9 @@
 
 #include "platform/pixel_format.h"
 #include "png/chunks/chunks.h"
-#include "png/writer/writer.h"
 #include "png/rows/adam7.h"
 #include "png/stream/pixel_format.h"
+#include "png/writer/writer.h"
 
 namespace norvaldi {
 
@@ -47,7 +47,9 @@ private:
 
 bool NamesPaletteIndex(std::int32_t color) { return (static_cast<std::uint32_t>(color) & kPaletteIndexFlag) != 0; }
 
-std::uint32_t ColorByte(std::int32_t color, int which) { return static_cast<std::uint32_t>(color) >> (8 * which) & 0xFF; }
+std::uint32_t ColorByte(std::int32_t color, int which) {
+    return static_cast<std::uint32_t>(color) >> (8 * which) & 0xFF;
+}
 
 // Grey level of a colour by the weights 77, 150 and 29 (of 256).
 std::uint32_t GrayLevel(std::int32_t color) {
@@ -125,7 +127,8 @@ const TBitmap* TZYLPNGWriteStream::UsableAlpha() const {
 
 void TZYLPNGWriteStream::WriteChunk(std::uint32_t type, const void* data, std::int32_t length) {
     std::span<const std::uint8_t> bytes;
-    if (data != nullptr && length > 0) bytes = {static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length)};
+    if (data != nullptr && length > 0)
+        bytes = {static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(length)};
     WriteMDWord(static_cast<std::uint32_t>(length));
     WriteMDWord(type);
     if (!bytes.empty()) WriteByte(bytes.data(), length);
@@ -211,7 +214,7 @@ void TZYLPNGWriteStream::WritetpNg() {
     TChunkData data;
     data.Put32(kZYL3);
     data.Put8(!Password.empty() && OnEncode ? 1 : 0);  // the rows went through OnEncode
-    data.Put8(0);                                       // grey samples are never palette indices
+    data.Put8(0);                                      // grey samples are never palette indices
     data.Put16(0);
     WriteChunk(ktpNG, data.data(), data.size());
 }
@@ -233,8 +236,8 @@ void TZYLPNGWriteStream::WritegAMA() {
 void TZYLPNGWriteStream::WritecHRM() {
     if (Chrm == nullptr || Chrm->WhiteX == 0 || Chrm->WhiteY == 0) return;
     TChunkData data;
-    for (std::uint32_t value : {Chrm->WhiteX, Chrm->WhiteY, Chrm->RedX, Chrm->RedY, Chrm->GreenX, Chrm->GreenY,
-                                Chrm->BlueX, Chrm->BlueY})
+    for (std::uint32_t value :
+         {Chrm->WhiteX, Chrm->WhiteY, Chrm->RedX, Chrm->RedY, Chrm->GreenX, Chrm->GreenY, Chrm->BlueX, Chrm->BlueY})
         data.Put32(value);
     WriteChunk(kcHRM, data.data(), data.size());
 }

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "platform/pixel_format.h"
-#include "png/writer/writer.h"
 #include "png/rows/adam7.h"
+#include "png/writer/writer.h"
 
 namespace norvaldi {
 
@@ -84,7 +84,8 @@ void TZYLPNGWriteStream::GetBufMem() {
     BufMem.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(total)]);
     if (!BufMem) throw EZYLPNG(kPNGWriteNoMemory);
     const auto address = reinterpret_cast<std::uintptr_t>(BufMem.get());
-    std::uint8_t* first = BufMem.get() + (kBufferAlign - static_cast<std::int64_t>(address % kBufferAlign)) % kBufferAlign;
+    std::uint8_t* first =
+        BufMem.get() + (kBufferAlign - static_cast<std::int64_t>(address % kBufferAlign)) % kBufferAlign;
     Info.CurLine = first;
     Info.PrevLine = first + stride;
     Info.OutLine = first + 2 * stride;
@@ -135,7 +136,8 @@ void TZYLPNGWriteStream::GetLinePixels(const std::uint8_t* source, const std::ui
             if (BitCount == 4) {
                 MapGrayNibbles();
             } else if (GrayMap[0] == 255) {
-                for (std::int32_t i = 0; i < Info.LineSize - 1; ++i) Info.CurLine[i] = static_cast<std::uint8_t>(~Info.CurLine[i]);
+                for (std::int32_t i = 0; i < Info.LineSize - 1; ++i)
+                    Info.CurLine[i] = static_cast<std::uint8_t>(~Info.CurLine[i]);
             }
             return;
         case 8: GatherBytePixels(source, alpha); return;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/bitmap.h"
-#include "png/types.h"
-#include "png/stream/graphic_stream.h"
 #include "png/rows/rows.h"
+#include "png/stream/graphic_stream.h"
+#include "png/types.h"
 
 namespace norvaldi {
 
@@ -37,14 +37,14 @@ public:
     std::int32_t CompressionLevel = -1;        // 0..9, anything else zlib's default
     TZYLPNGFilterType Filter = gpfNone;
     TZYLPNGInterlaceType Interlace = gptNone;
-    std::int32_t TransColor = -1;              // colour value; -1 none
+    std::int32_t TransColor = -1;  // colour value; -1 none
     bool UseSystemTime = true;
-    const TPNGTime* Time = nullptr;                  // not owned
-    const TPNGChromaticities* Chrm = nullptr;        // not owned
-    const TPNGGIFExtension* GIFExt = nullptr;        // not owned
+    const TPNGTime* Time = nullptr;            // not owned
+    const TPNGChromaticities* Chrm = nullptr;  // not owned
+    const TPNGGIFExtension* GIFExt = nullptr;  // not owned
     std::string Password;
     TPNGDECodeEvent OnEncode;
-    const TBitmap* AlphaBitmap = nullptr;      // 0 opaque .. 255 fully transparent; not owned
+    const TBitmap* AlphaBitmap = nullptr;  // 0 opaque .. 255 fully transparent; not owned
 
     // Working state of one save.
     std::int32_t BitCount = 0;     // bits per image pixel

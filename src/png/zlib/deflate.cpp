@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <new>
 
-#include "png/zlib/zlib_glue.h"
 #include "png/zlib/zlib_engine.h"
+#include "png/zlib/zlib_glue.h"
 
 namespace norvaldi {
 namespace {

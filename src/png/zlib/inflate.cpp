@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "png/zlib/adler32.h"
-#include "png/zlib/zlib_glue.h"
 #include "png/zlib/zlib_engine.h"
+#include "png/zlib/zlib_glue.h"
 
 namespace norvaldi {
 namespace {

@@ -34,8 +34,8 @@ enum TZYLZLIBResult : std::int32_t {
     zrStreamError = Z_STREAM_ERROR,  // no running engine
     zrDataError = Z_DATA_ERROR,      // corrupt data, a stream ending too early, a preset dictionary
     zrMemError = Z_MEM_ERROR,
-    zrBufError = Z_BUF_ERROR,        // the supply gave no input
-    zrStopped = -10,                 // there is no OnBuffer, or decoding's stopped with a positive answer
+    zrBufError = Z_BUF_ERROR,  // the supply gave no input
+    zrStopped = -10,           // there is no OnBuffer, or decoding's stopped with a positive answer
 };
 
 // Which zlib engine a record has started, so that ending it never calls the other one's end.

@@ -40,11 +40,11 @@ const QColor kDarkGrey(128, 128, 128);
 const QColor kBarGrey(64, 64, 64);
 
 // Short enough to fit the 38-pixel label boxes at the label font size.
-const std::array<const char*, kColumns * kRows> kMenuLabels = {
+const std::array<const char*, kColumns* kRows> kMenuLabels = {
     "電話帳", "メール", "ウェブ",  //
     "カメラ", "アプリ", "データ",  //
-    "ゲーム", "着信音", "画面",  //
-    "時計", "ツール", "設定",
+    "ゲーム", "着信音", "画面",    //
+    "時計",   "ツール", "設定",
 };
 
 // Where the label of a menu entry goes: under the icon the program draws at (40c+7, 36r).
