@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: all of them (windows under Qt's offscreen platform), then the
-# tests without windows again under AddressSanitizer and UndefinedBehaviorSanitizer, then a
-# short run of each fuzz target. In CI (CI set and not empty), or with --package-check, last
+# Builds and runs every test: the layout and static checks of lint.sh, all of the tests
+# (windows under Qt's offscreen platform), then the tests without windows again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each fuzz target. In CI (CI set and not empty), or with --package-check, last
 # the Debian package: built, installed on this machine, run and removed again.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -22,6 +22,7 @@ install_packages "building and testing norvaldi" "${NORVALDI_PACKAGES[@]}" "${NO
 jobs=$(nproc)
 
 configure_and_build test
+"$NORVALDI_ROOT/scripts/lint.sh"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$NORVALDI_ROOT/build/test" --output-on-failure -j "$jobs"
 
 configure_and_build asan
