@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
+#include "platform/pixel_format.h"
 
 namespace norvaldi {
 
@@ -19,20 +20,7 @@ constexpr TPixelFormat ZYLPixelFormat(std::int32_t bitCount) {
     }
 }
 
-// Bits per pixel of a pixel format; the device format is stored as 24 bits, a custom one as 15.
-constexpr std::int32_t ZYLBitCount(TPixelFormat format) {
-    switch (format) {
-        case pf1bit: return 1;
-        case pf4bit: return 4;
-        case pf8bit: return 8;
-        case pf15bit: return 15;
-        case pf16bit: return 16;
-        case pf32bit: return 32;
-        case pfCustom: return 15;
-        case pf24bit:
-        case pfDevice: break;
-    }
-    return 24;
-}
+// Bits per pixel of a pixel format, as the bitmap stores it.
+constexpr std::int32_t ZYLBitCount(TPixelFormat format) { return StoredBitCount(format); }
 
 }  // namespace norvaldi
