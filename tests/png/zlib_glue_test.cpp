@@ -1,6 +1,6 @@
+#include "png/zlib/zlib_glue.h"
 #include "png/rows/rows.h"
 #include "png/zlib/adler32.h"
-#include "png/zlib/zlib_glue.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
