@@ -40,11 +40,14 @@ std::unique_ptr<std::uint8_t[]> ExactCopy(const Bytes& bytes) {
     return copy;
 }
 
-class UnfilterRowAgainstReference : public ::testing::TestWithParam<std::tuple<int, std::size_t>> {};
+using UnfilterCase = std::tuple<int, std::size_t, UnfilterInstructions>;
+
+class UnfilterRowAgainstReference : public ::testing::TestWithParam<UnfilterCase> {};
 
 TEST_P(UnfilterRowAgainstReference, MatchesTheStandardsDefinitionForEveryLength) {
     const auto type = static_cast<std::uint8_t>(std::get<0>(GetParam()));
     const std::size_t bpp = std::get<1>(GetParam());
+    const UnfilterInstructions instructions = std::get<2>(GetParam());
     std::mt19937 random(static_cast<unsigned>(type * 100 + bpp));
     for (Content content : {Content::Uniform, Content::FewValues}) {
         for (std::size_t pixels : kPixelCounts) {
@@ -56,7 +59,7 @@ TEST_P(UnfilterRowAgainstReference, MatchesTheStandardsDefinitionForEveryLength)
                 ReferenceUnfilter(type, expected.data(), prior.data(), n, bpp);
                 auto actual = ExactCopy(row);
                 auto exactPrior = ExactCopy(prior);
-                ASSERT_TRUE(UnfilterRow(type, actual.get(), exactPrior.get(), n, bpp));
+                ASSERT_TRUE(UnfilterRowWith(instructions, type, actual.get(), exactPrior.get(), n, bpp));
                 ASSERT_EQ(Bytes(actual.get(), actual.get() + n), expected)
                     << "n " << n << (content == Content::Uniform ? " uniform" : " few values");
                 ASSERT_EQ(Bytes(exactPrior.get(), exactPrior.get() + n), prior) << "prior row changed";
@@ -65,16 +68,20 @@ TEST_P(UnfilterRowAgainstReference, MatchesTheStandardsDefinitionForEveryLength)
     }
 }
 
-std::string FilterCaseName(const ::testing::TestParamInfo<std::tuple<int, std::size_t>>& info) {
+std::string FilterCaseName(const ::testing::TestParamInfo<UnfilterCase>& info) {
     static const char* const kNames[] = {"None", "Sub", "Up", "Average", "Paeth"};
-    return std::string(kNames[std::get<0>(info.param)]) + "_Bpp" + std::to_string(std::get<1>(info.param));
+    const char* instructions = std::get<2>(info.param) == UnfilterInstructions::Newest ? "_Newest" : "_Sse2";
+    return std::string(kNames[std::get<0>(info.param)]) + "_Bpp" + std::to_string(std::get<1>(info.param)) +
+           instructions;
 }
 
 // 1 to 8 are the pixel sizes of PNG; 5 and 12 run the loops for sizes known only at run time.
-INSTANTIATE_TEST_SUITE_P(FilterTypesAndPixelSizes, UnfilterRowAgainstReference,
-                         ::testing::Combine(::testing::Range(0, 5),
-                                            ::testing::Values<std::size_t>(1, 2, 3, 4, 6, 8, 5, 12)),
-                         FilterCaseName);
+// Each runs with the newest instructions the processor has and with SSE2 alone.
+INSTANTIATE_TEST_SUITE_P(
+    FilterTypesAndPixelSizes, UnfilterRowAgainstReference,
+    ::testing::Combine(::testing::Range(0, 5), ::testing::Values<std::size_t>(1, 2, 3, 4, 6, 8, 5, 12),
+                       ::testing::Values(UnfilterInstructions::Newest, UnfilterInstructions::Sse2)),
+    FilterCaseName);
 
 TEST(UnfilterRow, FirstRowOfAPassFiltersAgainstZeros) {
     // With a zero prior row, Up leaves the bytes as they are and Paeth and Average act as Sub

@@ -6,6 +6,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <smmintrin.h>
 #define NORVALDI_UNFILTER_SSE2 1
 #else
 #define NORVALDI_UNFILTER_SSE2 0
@@ -160,6 +161,10 @@ std::size_t AveragePixels(Byte* row, const Byte* prior, std::size_t n) {
     });
 }
 
+// Lanes of 16 bits that hold a byte each: adding their low bytes wraps as the filters want and
+// leaves the high bytes 0.
+inline __m128i AddBytesOfLanes(__m128i x, __m128i y) { return _mm_add_epi8(x, y); }
+
 __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
 
 // (mask & ifSet) | (~mask & ifClear), lane by lane.
@@ -171,7 +176,6 @@ __m128i Select(__m128i mask, __m128i ifSet, __m128i ifClear) {
 template <std::size_t Bpp>
 std::size_t PaethPixels(Byte* row, const Byte* prior, std::size_t n) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i lowBytes = _mm_set1_epi16(0xFF);
     __m128i left = zero;
     __m128i upperLeft = zero;
     return ForEachPixel<Bpp>(n, [&](std::size_t i, auto load) {
@@ -185,21 +189,60 @@ std::size_t PaethPixels(Byte* row, const Byte* prior, std::size_t n) {
         const __m128i notLeft = _mm_or_si128(_mm_cmplt_epi16(pb, pa), _mm_cmplt_epi16(pc, pa));
         const __m128i upOrUpperLeft = Select(_mm_cmplt_epi16(pc, pb), upperLeft, up);
         const __m128i predictor = Select(notLeft, upOrUpperLeft, left);
-        left = _mm_and_si128(_mm_add_epi16(x, predictor), lowBytes);
+        left = AddBytesOfLanes(x, predictor);
         StorePixel<Bpp>(row + i, _mm_packus_epi16(left, left));
         upperLeft = up;
     });
 }
 
+// The same predictor with SSSE3's absolute value and SSE4.1's blend, which shorten the chain
+// from one pixel to the next by about a quarter.
+template <std::size_t Bpp, std::size_t Load>
+__attribute__((target("sse4.1"))) inline void PaethPixelBlended(Byte* pixel, const Byte* priorPixel, __m128i& left,
+                                                                __m128i& upperLeft) {
+    const __m128i up = _mm_cvtepu8_epi16(LoadBytes<Load>(priorPixel));
+    const __m128i x = _mm_cvtepu8_epi16(LoadBytes<Load>(pixel));
+    const __m128i p = _mm_sub_epi16(up, upperLeft);
+    const __m128i q = _mm_sub_epi16(left, upperLeft);
+    const __m128i pa = _mm_abs_epi16(p);
+    const __m128i pb = _mm_abs_epi16(q);
+    const __m128i pc = _mm_abs_epi16(_mm_add_epi16(p, q));
+    const __m128i notLeft = _mm_or_si128(_mm_cmplt_epi16(pb, pa), _mm_cmplt_epi16(pc, pa));
+    const __m128i upOrUpperLeft = _mm_blendv_epi8(up, upperLeft, _mm_cmplt_epi16(pc, pb));
+    left = AddBytesOfLanes(x, _mm_blendv_epi8(left, upOrUpperLeft, notLeft));
+    StorePixel<Bpp>(pixel, _mm_packus_epi16(left, left));
+    upperLeft = up;
+}
+
+// ForEachPixel's loops, written out: a lambda would not take on the function's instruction set.
+template <std::size_t Bpp>
+__attribute__((target("sse4.1"))) std::size_t PaethPixelsBlended(Byte* row, const Byte* prior, std::size_t n) {
+    constexpr std::size_t kWide = Bpp <= 4 ? 4 : 8;
+    __m128i left = _mm_setzero_si128();
+    __m128i upperLeft = left;
+    std::size_t i = 0;
+    for (; i + kWide <= n; i += Bpp) PaethPixelBlended<Bpp, kWide>(row + i, prior + i, left, upperLeft);
+    for (; i + Bpp <= n; i += Bpp) PaethPixelBlended<Bpp, Bpp>(row + i, prior + i, left, upperLeft);
+    return i;
+}
+
+bool ProcessorBlends() {
+    static const bool blends = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
+    return blends;
+}
+
 // Bytes unfiltered with vectors; the scalar loop carries on from there.
 template <typename Bpp>
-std::size_t UnfilterVectors(std::uint8_t type, Byte* row, const Byte* prior, std::size_t n) {
+std::size_t UnfilterVectors(std::uint8_t type, Byte* row, const Byte* prior, std::size_t n,
+                            UnfilterInstructions instructions) {
     if (type == kRowFilterUp) return UpBlocks(row, prior, n);
     if constexpr (UsesPixelVectors<Bpp>::value) {
+        const bool blend = instructions == UnfilterInstructions::Newest && ProcessorBlends();
         switch (type) {
             case kRowFilterSub: return SubPixels<Bpp::value>(row, n);
             case kRowFilterAverage: return AveragePixels<Bpp::value>(row, prior, n);
-            case kRowFilterPaeth: return PaethPixels<Bpp::value>(row, prior, n);
+            case kRowFilterPaeth:
+                return blend ? PaethPixelsBlended<Bpp::value>(row, prior, n) : PaethPixels<Bpp::value>(row, prior, n);
             default: break;
         }
     }
@@ -209,7 +252,7 @@ std::size_t UnfilterVectors(std::uint8_t type, Byte* row, const Byte* prior, std
 #else
 
 template <typename Bpp>
-std::size_t UnfilterVectors(std::uint8_t, Byte*, const Byte*, std::size_t) {
+std::size_t UnfilterVectors(std::uint8_t, Byte*, const Byte*, std::size_t, UnfilterInstructions) {
     return 0;
 }
 
@@ -218,10 +261,15 @@ std::size_t UnfilterVectors(std::uint8_t, Byte*, const Byte*, std::size_t) {
 }  // namespace
 
 bool UnfilterRow(std::uint8_t type, std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::size_t bpp) {
+    return UnfilterRowWith(UnfilterInstructions::Newest, type, row, prior, n, bpp);
+}
+
+bool UnfilterRowWith(UnfilterInstructions instructions, std::uint8_t type, std::uint8_t* row, const std::uint8_t* prior,
+                     std::size_t n, std::size_t bpp) {
     if (type >= kRowFilterCount) return false;
     if (type == kRowFilterNone || n == 0) return true;
     WithPixelBytes(std::max<std::size_t>(bpp, 1), [&](auto pixelBytes) {
-        const std::size_t done = UnfilterVectors<decltype(pixelBytes)>(type, row, prior, n);
+        const std::size_t done = UnfilterVectors<decltype(pixelBytes)>(type, row, prior, n, instructions);
         UnfilterScalarFrom(type, row, prior, done, n, pixelBytes);
     });
     return true;

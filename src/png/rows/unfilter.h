@@ -14,4 +14,10 @@ namespace norvaldi {
 // type above 4.
 bool UnfilterRow(std::uint8_t type, std::uint8_t* row, const std::uint8_t* prior, std::size_t n, std::size_t bpp);
 
+// The vector instructions unfiltering may use: UnfilterRow takes the newest the processor has;
+// tests name each set, so that every path runs on a machine that has them all.
+enum class UnfilterInstructions : std::uint8_t { Newest, Sse2 };
+bool UnfilterRowWith(UnfilterInstructions instructions, std::uint8_t type, std::uint8_t* row, const std::uint8_t* prior,
+                     std::size_t n, std::size_t bpp);
+
 }  // namespace norvaldi
