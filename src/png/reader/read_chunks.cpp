@@ -5,7 +5,6 @@
 #include <limits>
 #include <string_view>
 
-#include "png/chunks/ihdr.h"
 #include "png/reader/reader.h"
 
 namespace norvaldi {
@@ -142,17 +141,12 @@ void TZYLPNGReadStream::ReadHeader() {
     // refused there, leaves the stream where the reader has always left it. The reader passes
     // more than CheckPngIhdr does: sizes are its own business (CheckImageSize), bit depths are
     // looked at with the first IDAT, and colour types and methods are taken as below.
-    PngIhdr header;
-    header.width = ReadMDword();
-    Width = static_cast<std::int32_t>(header.width);
-    header.height = ReadMDword();
-    Height = static_cast<std::int32_t>(header.height);
-    header.bitDepth = Read1Byte();
-    SourceBitCount = header.bitDepth;
+    Width = static_cast<std::int32_t>(ReadMDword());
+    Height = static_cast<std::int32_t>(ReadMDword());
+    SourceBitCount = Read1Byte();
     SampleDepth = SourceBitCount;
-    header.colourType = Read1Byte();
     // The upper five bits of the colour type are ignored, so type 8 reads as grey.
-    std::int32_t colorType = header.colourType & 7;
+    std::int32_t colorType = Read1Byte() & 7;
     if (colorType == 1 || colorType == 5 || colorType == 7) throw EZYLPNG(kPNGErrorColorType);
     if ((colorType & 4) != 0) {
         HasAlpha = true;
@@ -161,13 +155,11 @@ void TZYLPNGReadStream::ReadHeader() {
     if (colorType == 0) GrayScale = true;
     ColorType = colorType;
     // Methods 1 pass as well: only 2 and above are refused.
-    header.compression = Read1Byte();
-    if (header.compression >= 2) throw EZYLPNG(kPNGNoCompression);
-    header.filter = Read1Byte();
-    if (header.filter >= 2) throw EZYLPNG(kPNGNoFilter);
-    header.interlace = Read1Byte();
-    if (CheckPngIhdr(header).interlace) throw EZYLPNG(kPNGNoInterlace);
-    Interlace = header.interlace;
+    if (Read1Byte() >= 2) throw EZYLPNG(kPNGNoCompression);
+    if (Read1Byte() >= 2) throw EZYLPNG(kPNGNoFilter);
+    const std::uint8_t interlace = Read1Byte();
+    if (interlace > 1) throw EZYLPNG(kPNGNoInterlace);
+    Interlace = interlace;
     Chunks.Include(pcIHDR);
     DoCallBack(0);
     UseChunkBytes(kHeaderBytes);

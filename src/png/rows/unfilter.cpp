@@ -237,12 +237,13 @@ std::size_t UnfilterVectors(std::uint8_t type, Byte* row, const Byte* prior, std
                             UnfilterInstructions instructions) {
     if (type == kRowFilterUp) return UpBlocks(row, prior, n);
     if constexpr (UsesPixelVectors<Bpp>::value) {
-        const bool blend = instructions == UnfilterInstructions::Newest && ProcessorBlends();
         switch (type) {
             case kRowFilterSub: return SubPixels<Bpp::value>(row, n);
             case kRowFilterAverage: return AveragePixels<Bpp::value>(row, prior, n);
             case kRowFilterPaeth:
-                return blend ? PaethPixelsBlended<Bpp::value>(row, prior, n) : PaethPixels<Bpp::value>(row, prior, n);
+                if (instructions == UnfilterInstructions::Newest && ProcessorBlends())
+                    return PaethPixelsBlended<Bpp::value>(row, prior, n);
+                return PaethPixels<Bpp::value>(row, prior, n);
             default: break;
         }
     }
